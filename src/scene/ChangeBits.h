@@ -1,0 +1,26 @@
+#pragma once
+
+// The change-mask bits: one bit space for the whole library. A source reports
+// the bits of its own kind of change; forwarding sinks translate them.
+enum ChangeBits : unsigned int {
+  TRANSFORM_CHANGED = 0x1,
+  CHILDREN_CHANGED = 0x2,
+  LIGHT_SOURCE_CHANGED = 0x8,
+  MATERIAL_CHANGED = 0x20,
+  RENDER_STATE_CHANGED = 0x40,
+  VOLUME_CHANGED = 0x80,
+  MESH_CHANGED = 0x100,
+  VISIBILITY_CHANGED = 0x200,
+  RENDERER_CHANGED = 0x400,
+  LIGHT_CHANGED = 0x800,
+  CAMERA_CHANGED = 0x1000,
+  VERTEX_DATA_CHANGED = 0x2000,
+  TEXTURE_CHANGED = 0x4000,
+  CUSTOM_UNIFORM_CHANGED = 0x8000,
+  SUBTREE_TRANSFORM_CHANGED = 0x10000,
+  BOUNDING_VOLUME_CHANGED = 0x20000,
+  SUBTREE_RENDER_STATE_CHANGED = 0x40000,
+  LIGHTS_CHANGED = 0x80000,
+  MESH_REPLACED = 0x100000,
+  MESH_BOUNDS_CHANGED = 0x200000,
+};

@@ -17,6 +17,12 @@ class AABB : public BoundingVolume {
 
   AABB();
   AABB(const Vector3& min, const Vector3& max) : mMin(min), mMax(max) {}
+  // Copies the value; the copy is a new object with no peer and no references.
+  AABB(const AABB& o) : BoundingVolume(), mMin(o.mMin), mMax(o.mMax) {}
+  AABB& operator=(const AABB& o) {
+    set(o);
+    return *this;
+  }
 
   bool isEmpty() const { return !(mMin.x <= mMax.x && mMin.y <= mMax.y && mMin.z <= mMax.z); }
   void clear();

@@ -11,6 +11,12 @@ class Plane : public NativeClass {
 
   Plane() : mDistance(0.0f) {}
   Plane(const Vector3& normal, float distance) : mNormal(normal), mDistance(distance) {}
+  // Copies the value; the copy is a new object with no peer and no references.
+  Plane(const Plane& o) : NativeClass(), mNormal(o.mNormal), mDistance(o.mDistance) {}
+  Plane& operator=(const Plane& o) {
+    set(o);
+    return *this;
+  }
 
   const Vector3& getNormal() const { return mNormal; }
   float getDistance() const { return mDistance; }

@@ -105,7 +105,7 @@ TEST(AABB, EmptyIsNothing) {
   Camera camera;
   const AABB everything = box(-1e6f, -1e6f, -1e6f, 1e6f, 1e6f, 1e6f);
   EXPECT_EQ(camera.frustum.intersectsWith(everything), BoundingVolume::INTERSECTING);
-  for (const AABB* e : {&empty, &inverted}) {
+  for (const AABB* e : {static_cast<const AABB*>(&empty), &inverted}) {
     EXPECT_EQ(e->intersectsWith(camera.frustum), 0);
     EXPECT_EQ(e->intersectsWith(camera.frustum, Matrix4::identity()), 0);
     EXPECT_EQ(camera.frustum.intersectsWith(*e), 0);
@@ -224,6 +224,15 @@ TEST(Frustum, BoxesInsideCrossingAndOutside) {
   straight.calculatePerspective(camera.projection, Matrix4::identity());
   EXPECT_EQ(straight.intersectsWith(box(-100, -100, -0.9f, 100, 100, 0.5f)), 0);
   EXPECT_EQ(straight.intersectsWith(box(-100, -100, -1.5f, 100, 100, 0.5f)), 1);
+
+  // The unit cube of an identity matrix has exact planes: touching one counts
+  // as crossing it, from either side.
+  Frustum cube;
+  cube.calculatePerspective(Matrix4::identity());
+  EXPECT_EQ(cube.intersectsWith(box(-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f)), 2);
+  EXPECT_EQ(cube.intersectsWith(box(0, 0, 0, 1, 1, 1)), 1);
+  EXPECT_EQ(cube.intersectsWith(box(1, 0, 0, 2, 0.5f, 0.5f)), 1);
+  EXPECT_EQ(cube.intersectsWith(box(1.01f, 0, 0, 2, 0.5f, 0.5f)), 0);
 
   // The same answers through the volume interface and from the box's side.
   const AABB inside = camera.around(0, 0, -5, 0.5f);
@@ -393,6 +402,8 @@ TEST(ShapeMath, RayAgainstCentredBox) {
   const float outside[3] = {1.5f, -10, -10};
   const float slanted[3] = {0, 1, 1};
   EXPECT_FALSE(shapemath::intersectionRayAABB(outside, slanted, center, half, t));
+  const float otherSide[3] = {-1.5f, -10, -10};
+  EXPECT_FALSE(shapemath::intersectionRayAABB(otherSide, slanted, center, half, t));
   const float within[3] = {0.5f, -10, -10};
   EXPECT_TRUE(shapemath::intersectionRayAABB(within, slanted, center, half, t));
   EXPECT_FLOAT_EQ(t, 8.0f);

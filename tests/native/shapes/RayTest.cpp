@@ -55,6 +55,11 @@ TEST(Ray, TriangleWindingDistanceAndEdges) {
   Ray alongY(Vector3(0.2f, -4, 0.2f), Vector3(0, 1, 0));
   EXPECT_FLOAT_EQ(
       alongY.intersectsTriangle(Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 0, 1), 100), 4.0f);
+  // A vertical triangle with |n.x| = |n.y|: the tie drops y, not z (which
+  // would flatten the triangle to a line).
+  Ray diagonal(Vector3(2, 2, 0.2f), Vector3(-1, -1, 0));
+  EXPECT_FLOAT_EQ(
+      diagonal.intersectsTriangle(Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(1, 0, 1), 100), 1.5f);
   // A slanted triangle: the hit lies on its plane.
   const Vector3 a(1, 0, 0), b(0, 1, 0), c(0, 0, 1);
   Ray slanted(Vector3(2, 2, 2), Vector3(-1, -1, -1));
@@ -126,7 +131,7 @@ TEST(Ray, TransformAndModelSpace) {
   rotateAndMove.m[12] = 10;
   ray.transform(rotateAndMove);
   expectNear(ray.getOrigin(), Vector3(11, -3, 2));
-  expectNear(ray.getDirection(), Vector3(0, -1, 0)) << "made unit length";
+  expectNear(ray.getDirection(), Vector3(0, -1, 0));  // made unit length
 
   // A mirror: every point of the ray lands on the new ray, in order, so the
   // direction along the mirrored axis turns round with it.

@@ -76,13 +76,13 @@ public class AABB extends BoundingVolume {
   @Override
   public native int intersectsWith(BoundingVolume v, Transform t);
 
-  /** max.x − min.x, negative for a box empty on that axis. */
+  /** max.x − min.x; negative for a box empty on that axis (−infinity when new or cleared). */
   public native float getWidthX();
 
-  /** max.y − min.y, negative for a box empty on that axis. */
+  /** max.y − min.y; negative for a box empty on that axis (−infinity when new or cleared). */
   public native float getWidthY();
 
-  /** max.z − min.z, negative for a box empty on that axis. */
+  /** max.z − min.z; negative for a box empty on that axis (−infinity when new or cleared). */
   public native float getWidthZ();
 
   /** Fills out with the centre, (0, 0, 0) for an empty box, and returns it. */

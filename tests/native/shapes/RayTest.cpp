@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ShapeTestUtil.h"
+#include "math/AABB.h"
+#include "math/Frustum.h"
+#include "math/Plane.h"
+#include "math/Ray.h"
+#include "math/Transform.h"
+
+using shapetest::expectNear;
+using shapetest::scaling;
+using shapetest::translation;
+
+namespace {
+
+const Vector3 kP0(0, 0, 0), kP1(1, 0, 0), kP2(0, 1, 0);
+
+}  // namespace
+
+TEST(Ray, TriangleWindingDistanceAndEdges) {
+  Ray ray(Vector3(0.2f, 0.2f, 1), Vector3(0, 0, -1));
+  EXPECT_FLOAT_EQ(ray.intersectsTriangle(kP0, kP1, kP2, 100), 1.0f);
+  EXPECT_EQ(ray.intersectsTriangle(kP0, kP2, kP1, 100), Ray::MISS) << "seen from behind";
+  EXPECT_EQ(ray.intersectsTriangle(kP0, kP1, kP2, 0.5f), Ray::MISS) << "beyond maxDistance";
+  EXPECT_FLOAT_EQ(ray.intersectsTriangle(kP0, kP1, kP2, 1.0f), 1.0f) << "exactly at maxDistance";
+
+  // Edges and corners count; just outside does not.
+  ray.setOrigin(Vector3(0.5f, 0, 1));
+  EXPECT_FLOAT_EQ(ray.intersectsTriangle(kP0, kP1, kP2, 100), 1.0f);
+  ray.setOrigin(Vector3(0.5f, 0.5f, 1));
+  EXPECT_FLOAT_EQ(ray.intersectsTriangle(kP0, kP1, kP2, 100), 1.0f);
+  ray.setOrigin(Vector3(0, 1, 1));
+  EXPECT_FLOAT_EQ(ray.intersectsTriangle(kP0, kP1, kP2, 100), 1.0f);
+  ray.setOrigin(Vector3(0.51f, 0.51f, 1));
+  EXPECT_EQ(ray.intersectsTriangle(kP0, kP1, kP2, 100), Ray::MISS);
+  ray.setOrigin(Vector3(-0.01f, 0.5f, 1));
+  EXPECT_EQ(ray.intersectsTriangle(kP0, kP1, kP2, 100), Ray::MISS);
+
+  // Behind the origin, and parallel.
+  ray.setOrigin(Vector3(0.2f, 0.2f, -1));
+  EXPECT_EQ(ray.intersectsTriangle(kP0, kP1, kP2, 100), Ray::MISS);
+  ray.set(Ray(Vector3(-1, 0.2f, 0), Vector3(1, 0, 0)));
+  EXPECT_EQ(ray.intersectsTriangle(kP0, kP1, kP2, 100), Ray::MISS);
+
+  // The distance is in direction lengths.
+  ray.set(Ray(Vector3(0.2f, 0.2f, 1), Vector3(0, 0, -2)));
+  EXPECT_FLOAT_EQ(ray.intersectsTriangle(kP0, kP1, kP2, 100), 0.5f);
+
+  // Triangles facing +X and -Y: the 2D test drops the right axis.
+  Ray alongX(Vector3(5, 0.2f, 0.2f), Vector3(-1, 0, 0));
+  EXPECT_FLOAT_EQ(
+      alongX.intersectsTriangle(Vector3(2, 0, 0), Vector3(2, 1, 0), Vector3(2, 0, 1), 100), 3.0f);
+  Ray alongY(Vector3(0.2f, -4, 0.2f), Vector3(0, 1, 0));
+  EXPECT_FLOAT_EQ(
+      alongY.intersectsTriangle(Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 0, 1), 100), 4.0f);
+  // A vertical triangle with |n.x| = |n.y|: the tie drops y, not z (which
+  // would flatten the triangle to a line).
+  Ray diagonal(Vector3(2, 2, 0.2f), Vector3(-1, -1, 0));
+  EXPECT_FLOAT_EQ(
+      diagonal.intersectsTriangle(Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(1, 0, 1), 100), 1.5f);
+  // A slanted triangle: the hit lies on its plane.
+  const Vector3 a(1, 0, 0), b(0, 1, 0), c(0, 0, 1);
+  Ray slanted(Vector3(2, 2, 2), Vector3(-1, -1, -1));
+  const float t = slanted.intersectsTriangle(a, b, c, 100);
+  ASSERT_NE(t, Ray::MISS);
+  const Vector3 hit = slanted.getOrigin() + slanted.getDirection() * t;
+  EXPECT_NEAR(hit.x + hit.y + hit.z, 1.0f, 1e-5f);
+
+  // Not-a-number never hits.
+  Ray bad(Vector3(NAN, 0.2f, 1), Vector3(0, 0, -1));
+  EXPECT_EQ(bad.intersectsTriangle(kP0, kP1, kP2, 100), Ray::MISS);
+  EXPECT_EQ(Ray(Vector3(0.2f, 0.2f, 1), Vector3(0, 0, -1)).intersectsTriangle(kP0, kP1, kP2, NAN),
+            Ray::MISS);
+}
+
+TEST(Ray, Boxes) {
+  const AABB box(Vector3(1, -1, -1), Vector3(3, 1, 1));
+  Ray ray(Vector3(-1, 0, 0), Vector3(1, 0, 0));
+  float t = 0;
+  ASSERT_TRUE(ray.intersectsWith(box, t));
+  EXPECT_FLOAT_EQ(t, 2.0f);
+  Vector3 point;
+  ASSERT_TRUE(ray.intersectsWith(static_cast<const BoundingVolume&>(box), point));
+  expectNear(point, Vector3(1, 0, 0));
+
+  // From inside: the exit.
+  ray.setOrigin(Vector3(2.5f, 0, 0));
+  ASSERT_TRUE(ray.intersectsWith(box, point));
+  expectNear(point, Vector3(3, 0, 0));
+
+  // Pointing away, parallel outside a slab, empty box, not a box.
+  ray.set(Ray(Vector3(-1, 0, 0), Vector3(-1, 0, 0)));
+  EXPECT_FALSE(ray.intersectsWith(box, t));
+  ray.set(Ray(Vector3(2, 5, -10), Vector3(0, 0, 1)));
+  EXPECT_FALSE(ray.intersectsWith(box, t));
+  ray.set(Ray(Vector3(2, 0.5f, -10), Vector3(0, 0, 1)));
+  EXPECT_TRUE(ray.intersectsWith(box, t));
+  EXPECT_FLOAT_EQ(t, 9.0f);
+  EXPECT_FALSE(ray.intersectsWith(AABB(), t));
+  EXPECT_FALSE(ray.intersectsWith(AABB(Vector3(1, 1, 1), Vector3(3, 0, 1)), t));
+  EXPECT_FALSE(ray.intersectsWith(static_cast<const BoundingVolume&>(Frustum()), t));
+}
+
+TEST(Ray, PlanePoint) {
+  const Plane plane(Vector3(0, 0, 1), 2);
+  Ray ray(Vector3(1, 1, 0), Vector3(0, 0, 4));
+  Vector3 out;
+  ASSERT_TRUE(ray.getIntersectionPoint(plane, out));
+  expectNear(out, Vector3(1, 1, 2));
+  // Behind the origin counts.
+  ray.setOrigin(Vector3(1, 1, 5));
+  ASSERT_TRUE(ray.getIntersectionPoint(plane, out));
+  expectNear(out, Vector3(1, 1, 2));
+  // |n.d| = 1e-6 is parallel: false, out untouched.
+  ray.setDirection(Vector3(1, 0, 1e-6f));
+  out.set(7, 7, 7);
+  EXPECT_FALSE(ray.getIntersectionPoint(plane, out));
+  EXPECT_EQ(out, Vector3(7, 7, 7));
+}
+
+TEST(Ray, TransformAndModelSpace) {
+  Ray ray(Vector3(1, 2, 3), Vector3(0, 0, 5));
+  // 90 degrees about X (y -> z, z -> -y), then 10 along X.
+  Matrix4 rotateAndMove = Matrix4::identity();
+  rotateAndMove.m[5] = 0;
+  rotateAndMove.m[6] = 1;
+  rotateAndMove.m[9] = -1;
+  rotateAndMove.m[10] = 0;
+  rotateAndMove.m[12] = 10;
+  ray.transform(rotateAndMove);
+  expectNear(ray.getOrigin(), Vector3(11, -3, 2));
+  expectNear(ray.getDirection(), Vector3(0, -1, 0));  // made unit length
+
+  // A mirror: every point of the ray lands on the new ray, in order, so the
+  // direction along the mirrored axis turns round with it.
+  Ray mirrored(Vector3(1, 0, 0), Vector3(2, 1, 0));
+  const Matrix4 mirror = scaling(-1, 1, 1);
+  mirrored.transform(mirror);
+  expectNear(mirrored.getOrigin(), Vector3(-1, 0, 0));
+  expectNear(mirrored.getDirection(), Vector3(-2, 1, 0) / std::sqrt(5.0f));
+  const Vector3 ahead = shapetest::transformPoint(mirror, Vector3(1, 0, 0) + Vector3(2, 1, 0) * 3);
+  const Vector3 offset = ahead - mirrored.getOrigin();
+  EXPECT_GT(offset.dot(mirrored.getDirection()), 0.0f) << "a point ahead stays ahead";
+
+  // Picking through a mirrored, scaled and moved node finds the box in front.
+  Transform node;
+  node.translate(0, 0, -10);
+  node.scale(-2, 1, 1);
+  const AABB model(Vector3(0, -1, -1), Vector3(1, 1, 1));
+  Ray world(Vector3(-1, 0, 0), Vector3(0, 0, -1));
+  Ray local;
+  local.toModelSpace(world, node);
+  expectNear(local.getOrigin(), Vector3(0.5f, 0, 10));
+  Vector3 hit;
+  ASSERT_TRUE(local.intersectsWith(model, hit));
+  expectNear(shapetest::transformPoint(node.getMatrix(), hit), Vector3(-1, 0, -9));
+
+  // A flattened node has no model space: the ray hits nothing there.
+  Transform flat;
+  flat.scale(1, 0, 1);
+  local.toModelSpace(world, flat);
+  EXPECT_EQ(local.getDirection(), Vector3());
+  EXPECT_EQ(local.intersectsTriangle(kP0, kP1, kP2, 100), Ray::MISS);
+}

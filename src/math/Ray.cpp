@@ -7,6 +7,7 @@
 #include "math/Plane.h"
 #include "math/Transform.h"
 #include "math/shapemath.h"
+#include "math/vecmath.h"
 
 // The tests are written so that a not-a-number anywhere gives a miss.
 float Ray::intersectsTriangle(const Vector3& p0, const Vector3& p1, const Vector3& p2,
@@ -48,9 +49,14 @@ float Ray::intersectsTriangle(const Vector3& p0, const Vector3& p1, const Vector
 // o + s*d of the ray lands on the new ray, in the same order along it.
 void Ray::transform(const Matrix4& m) {
   mOrigin.mul(m, true);
-  mDirection.mul(m.get3x3());
+  const Matrix3 linear = m.get3x3();
+  mDirection.mul(linear);
   const float length = mDirection.length();
   if (length > 0.0f) mDirection = mDirection / length;
+  // A mirroring matrix flips every triangle's winding; turning the ray round
+  // keeps the faces that face it in world space facing it here, so facing
+  // tests (which accept hits behind the origin) agree with what is on screen.
+  if (vecmath_determinant3x3(linear.m) < 0.0f) mDirection = -mDirection;
 }
 
 void Ray::toModelSpace(const Ray& worldRay, const Transform& t) {

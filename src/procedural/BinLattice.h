@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cfloat>
+#include <cstddef>
+
+// A proximity database of points: a regular lattice of bins over an
+// axis-aligned box, each bin a doubly linked list of client proxies, and one
+// more list ("other") for everything outside the box. Moving a point relinks
+// its proxy only when its bin changes, so a frame in which every point moves
+// costs one bin computation per point.
+//
+// Every bin index is clamped in floating point before it becomes an int, so
+// no position (NaN and infinities included) and no radius can reach outside
+// the lattice. NaN positions live in the "other" list and are never within a
+// radius.
+
+struct lqClientProxy {
+  lqClientProxy* prev;
+  lqClientProxy* next;
+  lqClientProxy** bin;  // head of the list the proxy is in; null when in none
+  int object;           // the client's value; 0 means none
+  float x, y, z;        // last position
+};
+
+struct lqDB {
+  float originx, originy, originz;
+  float sizex, sizey, sizez;
+  int divx, divy, divz;
+  lqClientProxy** bins;  // divx * divy * divz heads, indexed (ix * divy + iy) * divz + iz
+  lqClientProxy* other;  // points outside the box
+};
+
+// A database over the box [origin, origin + size) with the given divisions;
+// null when a division is below 1, the origin is not finite, a size is not
+// positive and finite, the bin count overflows an int or memory is short.
+lqDB* lqCreateDatabase(float originx, float originy, float originz, float sizex, float sizey,
+                       float sizez, int divx, int divy, int divz);
+// Frees the bins; the proxies belong to the client, which frees them.
+void lqDeleteDatabase(lqDB* db);
+
+// A proxy in no bin, for the client value object.
+void lqInitClientProxy(lqClientProxy* proxy, int object);
+// The head of the list for a position: its bin, or "other" outside the box.
+lqClientProxy** lqBinForLocation(lqDB* db, float x, float y, float z);
+// Stores the position and moves the proxy to the front of its new bin's list
+// if the bin changed.
+void lqUpdateForNewLocation(lqDB* db, lqClientProxy* proxy, float x, float y, float z);
+// Unlinks the proxy from its bin (nothing when it is in none).
+void lqRemoveFromBin(lqClientProxy* proxy);
+
+namespace lqdetail {
+
+// The bin coordinate of v on an axis, clamped to [0, div - 1] while still a float.
+inline int cell(float v, float origin, float size, int div) {
+  const float f = (v - origin) / size * static_cast<float>(div);
+  if (!(f >= 0.0f)) return 0;
+  if (!(f < static_cast<float>(div))) return div - 1;
+  return static_cast<int>(f);
+}
+
+template <class Function>
+inline void visitList(const lqClientProxy* proxy, float x, float y, float z, float r2,
+                      Function& function) {
+  for (; proxy != nullptr; proxy = proxy->next) {
+    const float dx = proxy->x - x;
+    const float dy = proxy->y - y;
+    const float dz = proxy->z - z;
+    const float d2 = dx * dx + dy * dy + dz * dz;
+    if (d2 < r2) function(proxy->object, d2);
+  }
+}
+
+}  // namespace lqdetail
+
+// Calls function(object, squaredDistance) for every proxy whose squared
+// distance from (x, y, z) is below radius squared. Nothing is found for a NaN
+// or infinite position or a NaN or negative radius.
+template <class Function>
+void lqMapOverAllObjectsInLocality(const lqDB* db, float x, float y, float z, float radius,
+                                   Function&& function) {
+  using lqdetail::cell;
+  if (!(radius >= 0.0f)) return;
+  if (!(x - x == 0.0f && y - y == 0.0f && z - z == 0.0f)) return;  // NaN or infinite
+  const float r2 = radius * radius;
+  const float lo[3] = {x - radius, y - radius, z - radius};
+  const float hi[3] = {x + radius, y + radius, z + radius};
+  const float origin[3] = {db->originx, db->originy, db->originz};
+  const float size[3] = {db->sizex, db->sizey, db->sizez};
+  const int div[3] = {db->divx, db->divy, db->divz};
+
+  // A point outside the box can only be found when the query box reaches
+  // beyond the grid on some side; the test is made on coordinates, not bins.
+  bool other = false;
+  bool misses = false;
+  int first[3], last[3];
+  for (int a = 0; a < 3; ++a) {
+    const float end = origin[a] + size[a];
+    if (!(lo[a] >= origin[a]) || !(hi[a] < end)) other = true;
+    if (hi[a] < origin[a] || !(lo[a] < end)) misses = true;
+    first[a] = cell(lo[a], origin[a], size[a], div[a]);
+    last[a] = cell(hi[a], origin[a], size[a], div[a]);
+  }
+  if (!misses) {
+    for (int ix = first[0]; ix <= last[0]; ++ix) {
+      for (int iy = first[1]; iy <= last[1]; ++iy) {
+        const size_t row = (static_cast<size_t>(ix) * div[1] + iy) * div[2];
+        for (int iz = first[2]; iz <= last[2]; ++iz)
+          lqdetail::visitList(db->bins[row + iz], x, y, z, r2, function);
+      }
+    }
+  }
+  if (other || misses) lqdetail::visitList(db->other, x, y, z, r2, function);
+}
+
+// The object nearest to (x, y, z) within the radius, skipping the object
+// ignore; 0 when there is none. Of equally near objects the first visited wins.
+int lqFindNearestNeighborWithinRadius(const lqDB* db, float x, float y, float z, float radius,
+                                      int ignore);

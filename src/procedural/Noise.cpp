@@ -1,0 +1,196 @@
+#include "procedural/Noise.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "procedural/ClassicNoise.h"
+#include "procedural/FlowNoise.h"
+#include "procedural/SimplexNoise.h"
+#include "procedural/Worley.h"
+
+namespace {
+
+// After this many halvings any float amplitude is 0, so further octaves add
+// nothing; the bound keeps a huge octave count from running for ages.
+constexpr int kMaxOctaves = 300;
+
+// The octave sum of eval(point, derivatives or null) over count points of N
+// floats. With derivatives, each point's N derivatives are summed plainly.
+template <int N, class Eval>
+void octaveSum(const Noise& noise, const float* in, float* out, int count, float* derivatives,
+               Eval&& eval) {
+  const int octaves = std::min(noise.getOctaves(), kMaxOctaves);
+  for (int p = 0; p < count; ++p) {
+    const float* x = in + static_cast<size_t>(p) * N;
+    bool finite = true;
+    for (int a = 0; a < N; ++a) finite = finite && std::isfinite(x[a]);
+    float sum = 0.0f;
+    float d[N] = {};
+    if (finite) {
+      float amplitude = noise.getAmplitude();
+      float frequency = noise.getFrequency();
+      for (int o = 0; o < octaves; ++o) {
+        float at[N];
+        for (int a = 0; a < N; ++a) at[a] = x[a] * frequency;
+        float dn[N];
+        sum += amplitude * eval(at, derivatives != nullptr ? dn : nullptr);
+        if (derivatives != nullptr)
+          for (int a = 0; a < N; ++a) d[a] += dn[a];
+        amplitude *= 0.5f;
+        frequency *= 2.0f;
+      }
+    }
+    out[p] = sum;
+    if (derivatives != nullptr) std::copy(d, d + N, derivatives + static_cast<size_t>(p) * N);
+  }
+}
+
+}  // namespace
+
+void Noise::init(int octaves, float frequency, float amplitude) {
+  mOctaves = octaves;
+  mFrequency = frequency;
+  mAmplitude = amplitude;
+}
+
+void Noise::perlinNoise1v(const float* in, float* out, int count) const {
+  octaveSum<1>(*this, in, out, count, nullptr, [](const float* p, float*) { return noise1(p[0]); });
+}
+
+void Noise::perlinNoise2v(const float* in, float* out, int count) const {
+  octaveSum<2>(*this, in, out, count, nullptr,
+               [](const float* p, float*) { return noise2(p[0], p[1]); });
+}
+
+void Noise::perlinNoise3v(const float* in, float* out, int count) const {
+  octaveSum<3>(*this, in, out, count, nullptr,
+               [](const float* p, float*) { return noise3(p[0], p[1], p[2]); });
+}
+
+void Noise::perlinNoise4v(const float* in, float* out, int count) const {
+  octaveSum<4>(*this, in, out, count, nullptr,
+               [](const float* p, float*) { return noise4(p[0], p[1], p[2], p[3]); });
+}
+
+void Noise::perlinPeriodicNoise1v(const float* in, float* out, int count, int px) const {
+  if (px < 1) return;
+  octaveSum<1>(*this, in, out, count, nullptr,
+               [=](const float* p, float*) { return pnoise1(p[0], px); });
+}
+
+void Noise::perlinPeriodicNoise2v(const float* in, float* out, int count, int px, int py) const {
+  if (px < 1 || py < 1) return;
+  octaveSum<2>(*this, in, out, count, nullptr,
+               [=](const float* p, float*) { return pnoise2(p[0], p[1], px, py); });
+}
+
+void Noise::perlinPeriodicNoise3v(const float* in, float* out, int count, int px, int py,
+                                  int pz) const {
+  if (px < 1 || py < 1 || pz < 1) return;
+  octaveSum<3>(*this, in, out, count, nullptr,
+               [=](const float* p, float*) { return pnoise3(p[0], p[1], p[2], px, py, pz); });
+}
+
+void Noise::perlinPeriodicNoise4v(const float* in, float* out, int count, int px, int py, int pz,
+                                  int pw) const {
+  if (px < 1 || py < 1 || pz < 1 || pw < 1) return;
+  octaveSum<4>(*this, in, out, count, nullptr, [=](const float* p, float*) {
+    return pnoise4(p[0], p[1], p[2], p[3], px, py, pz, pw);
+  });
+}
+
+void Noise::simplexNoise1v(const float* in, float* out, int count, float* derivatives) const {
+  octaveSum<1>(*this, in, out, count, derivatives,
+               [](const float* p, float* d) { return sdnoise1(p[0], d); });
+}
+
+void Noise::simplexNoise2v(const float* in, float* out, int count, float* derivatives) const {
+  octaveSum<2>(*this, in, out, count, derivatives, [](const float* p, float* d) {
+    return d != nullptr ? sdnoise2(p[0], p[1], d, d + 1) : sdnoise2(p[0], p[1], nullptr, nullptr);
+  });
+}
+
+void Noise::simplexNoise3v(const float* in, float* out, int count, float* derivatives) const {
+  octaveSum<3>(*this, in, out, count, derivatives, [](const float* p, float* d) {
+    return d != nullptr ? sdnoise3(p[0], p[1], p[2], d, d + 1, d + 2)
+                        : sdnoise3(p[0], p[1], p[2], nullptr, nullptr, nullptr);
+  });
+}
+
+void Noise::simplexNoise4v(const float* in, float* out, int count, float* derivatives) const {
+  octaveSum<4>(*this, in, out, count, derivatives, [](const float* p, float* d) {
+    return d != nullptr ? sdnoise4(p[0], p[1], p[2], p[3], d, d + 1, d + 2, d + 3)
+                        : sdnoise4(p[0], p[1], p[2], p[3], nullptr, nullptr, nullptr, nullptr);
+  });
+}
+
+void Noise::simplexFlowNoise2v(const float* in, float* out, int count, float angle,
+                               float* derivatives) const {
+  float s, c;
+  flowRotation(angle, s, c);
+  octaveSum<2>(*this, in, out, count, derivatives, [=](const float* p, float* d) {
+    return d != nullptr ? srdnoise2(p[0], p[1], s, c, d, d + 1)
+                        : srdnoise2(p[0], p[1], s, c, nullptr, nullptr);
+  });
+}
+
+void Noise::simplexFlowNoise3v(const float* in, float* out, int count, float angle,
+                               float* derivatives) const {
+  float s, c;
+  flowRotation(angle, s, c);
+  octaveSum<3>(*this, in, out, count, derivatives, [=](const float* p, float* d) {
+    return d != nullptr ? srdnoise3(p[0], p[1], p[2], s, c, d, d + 1, d + 2)
+                        : srdnoise3(p[0], p[1], p[2], s, c, nullptr, nullptr, nullptr);
+  });
+}
+
+float Noise::perlinNoise1(float x) { return noise1(x); }
+float Noise::perlinNoise2(float x, float y) { return noise2(x, y); }
+float Noise::perlinNoise3(float x, float y, float z) { return noise3(x, y, z); }
+float Noise::perlinNoise4(float x, float y, float z, float w) { return noise4(x, y, z, w); }
+
+float Noise::perlinPeriodicNoise1(float x, int px) { return pnoise1(x, px); }
+float Noise::perlinPeriodicNoise2(float x, float y, int px, int py) {
+  return pnoise2(x, y, px, py);
+}
+float Noise::perlinPeriodicNoise3(float x, float y, float z, int px, int py, int pz) {
+  return pnoise3(x, y, z, px, py, pz);
+}
+float Noise::perlinPeriodicNoise4(float x, float y, float z, float w, int px, int py, int pz,
+                                  int pw) {
+  return pnoise4(x, y, z, w, px, py, pz, pw);
+}
+
+float Noise::simplexNoise1(float x, float* dx) { return sdnoise1(x, dx); }
+float Noise::simplexNoise2(float x, float y, float* dx, float* dy) {
+  return sdnoise2(x, y, dx, dy);
+}
+float Noise::simplexNoise3(float x, float y, float z, float* dx, float* dy, float* dz) {
+  return sdnoise3(x, y, z, dx, dy, dz);
+}
+float Noise::simplexNoise4(float x, float y, float z, float w, float* dx, float* dy, float* dz,
+                           float* dw) {
+  return sdnoise4(x, y, z, w, dx, dy, dz, dw);
+}
+float Noise::simplexFlowNoise2(float x, float y, float angle, float* dx, float* dy) {
+  return srdnoise2(x, y, angle, dx, dy);
+}
+float Noise::simplexFlowNoise3(float x, float y, float z, float angle, float* dx, float* dy,
+                               float* dz) {
+  return srdnoise3(x, y, z, angle, dx, dy, dz);
+}
+
+bool Noise::worley(const float* at, int maxOrder, float* F, float* delta, int64_t* ID) {
+  const double point[3] = {at[0], at[1], at[2]};
+  double distance[kWorleyMaxOrder];
+  double offset[kWorleyMaxOrder][3];
+  uint32_t id[kWorleyMaxOrder];
+  if (!Worley(point, maxOrder, distance, offset, id)) return false;
+  for (int i = 0; i < maxOrder; ++i) {
+    F[i] = static_cast<float>(distance[i]);
+    for (int a = 0; a < 3; ++a) delta[3 * i + a] = static_cast<float>(offset[i][a]);
+    ID[i] = id[i];
+  }
+  return true;
+}

@@ -40,7 +40,7 @@ void onLoad(JNIEnv* env) {
   for (int code = 1; code <= 4 && valueOf != nullptr && !env->ExceptionCheck(); ++code) {
     jstring name = env->NewStringUTF(names[code]);
     jobject value = name ? env->CallStaticObjectMethod(config, valueOf, name) : nullptr;
-    if (value != nullptr && !env->ExceptionCheck()) sJava.mConfigs[code] = env->NewGlobalRef(value);
+    if (!env->ExceptionCheck() && value != nullptr) sJava.mConfigs[code] = env->NewGlobalRef(value);
     env->DeleteLocalRef(value);
     env->DeleteLocalRef(name);
   }

@@ -49,7 +49,10 @@ void JavaList::set(jobject list) {
 }
 
 void JavaList::add(jobject element) {
-  if (JNIEnv* env = javaEnv(mList)) env->CallBooleanMethod(mList.get(), sJava.mAdd, element);
+  JNIEnv* env = javaEnv(mList);
+  if (env == nullptr) return;
+  env->CallBooleanMethod(mList.get(), sJava.mAdd, element);
+  env->ExceptionCheck();  // a throw stays pending for the Java caller
 }
 
 int JavaList::size() const {
@@ -74,5 +77,5 @@ void JavaList::set(int index, jobject element) {
   JNIEnv* env = javaEnv(mList);
   if (env == nullptr || index < 0 || index >= size()) return;
   jobject previous = env->CallObjectMethod(mList.get(), sJava.mSet, index, element);
-  env->DeleteLocalRef(previous);
+  if (!env->ExceptionCheck()) env->DeleteLocalRef(previous);
 }

@@ -66,7 +66,9 @@ void onLoad(JNIEnv* env) {
       env->GetStaticMethodID(byteOrder, "nativeOrder", "()Ljava/nio/ByteOrder;");
   if (nativeOrder != nullptr) {
     jobject local = env->CallStaticObjectMethod(byteOrder, nativeOrder);
-    if (local != nullptr) sNio.mOrders[ByteBuffer::ORDER_NATIVE] = env->NewGlobalRef(local);
+    if (!env->ExceptionCheck() && local != nullptr) {
+      sNio.mOrders[ByteBuffer::ORDER_NATIVE] = env->NewGlobalRef(local);
+    }
     env->DeleteLocalRef(local);
   }
   env->DeleteLocalRef(byteOrder);
@@ -106,7 +108,7 @@ void callDiscard(jobject object, jmethodID method, jvalue argument) {
   JNIEnv* env = javaEnv();
   if (env == nullptr || object == nullptr || method == nullptr) return;
   jobject result = env->CallObjectMethodA(object, method, &argument);
-  env->DeleteLocalRef(result);
+  if (!env->ExceptionCheck()) env->DeleteLocalRef(result);
 }
 
 // A new Java buffer from a static factory, or null (an OutOfMemoryError stays pending).
@@ -339,7 +341,7 @@ bool ByteBuffer::realloc(int n) {
     replacement = newJavaBuffer(sNio.mAllocate, n);
     auto array = static_cast<jarray>(replacement ? env->CallObjectMethod(replacement, sNio.mArray)
                                                  : nullptr);
-    if (array == nullptr || env->ExceptionCheck()) {
+    if (env->ExceptionCheck() || array == nullptr) {
       env->DeleteLocalRef(array);
       env->DeleteLocalRef(replacement);
       return false;

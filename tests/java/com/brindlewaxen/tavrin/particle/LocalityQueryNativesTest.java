@@ -40,8 +40,8 @@ class LocalityQueryNativesTest {
       assertEquals(1, query.findInRadius(new float[] {9.9f, 9.9f, 9.9f}, 0, 0.5f, out));
       assertEquals(3, out[0]);
 
-      assertEquals(4, query.findNearestNeighbor(0, 1.0f));
-      assertEquals(2, query.findNearestNeighbor(new float[] {1, 1.6f, 1}, 0, 1.0f));
+      assertEquals(5, query.findNearestNeighbor(0, 1.0f), "point 5 lies on point 0");
+      assertEquals(2, query.findNearestNeighbor(new float[] {1.6f, 1, 1}, 0, 1.0f));
       assertEquals(-1, query.findNearestNeighbor(new float[] {5, 5, 5}, 0, 1.0f));
     }
   }

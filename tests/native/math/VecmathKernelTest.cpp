@@ -545,11 +545,17 @@ TEST(VecmathSinCos, AgreesWithTheMathLibrary) {
   for (int quadrant = -8; quadrant <= 8; ++quadrant) {
     angles.push_back(quadrant * 90.0f * 0.017453292);  // the kernels' own quadrant edges
   }
-  for (double x : angles) {
-    double s, c;
+  for (size_t i = 0; i < angles.size(); ++i) {
+    double x = angles[i], other = angles[(i * 7919) % angles.size()];
+    double s, c, pairS[2], pairC[2];
     vecmath_detail::sinCos(x, &s, &c);
     ASSERT_NEAR(s, std::sin(x), 4e-16) << x;
     ASSERT_NEAR(c, std::cos(x), 4e-16) << x;
+    vecmath_detail::sinCos2(x, other, pairS, pairC);  // side by side, same answers
+    ASSERT_EQ(pairS[0], s) << x;
+    ASSERT_EQ(pairC[0], c) << x;
+    ASSERT_NEAR(pairS[1], std::sin(other), 4e-16) << other;
+    ASSERT_NEAR(pairC[1], std::cos(other), 4e-16) << other;
   }
   double s, c;
   vecmath_detail::sinCos(NAN, &s, &c);

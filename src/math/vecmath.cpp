@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "math/sincos.h"
 #include "math/vecmathStandard.h"
 #include "platform/AndroidLog.h"
 #include "platform/CpuFeatures.h"
@@ -122,9 +123,8 @@ inline void withVector(const float* a, const float* s, float* out, int n, Op op)
 // The 3x3 rotation part, written with a column stride of 3 or 4.
 template <int Stride>
 void writeAngleAxis(float* m, float angle, float x, float y, float z) {
-  double radians = angle * kDegreesToRadians;
-  double co = std::cos(radians);
-  double si = std::sin(radians);
+  double co, si;
+  vecmath_detail::sinCos(angle * kDegreesToRadians, &si, &co);
   auto at = [m](int row, int column) -> float& { return m[column * Stride + row]; };
   int plain = -1;
   if (x == 1.0f && y == 0.0f && z == 0.0f) plain = 0;
@@ -165,10 +165,10 @@ void writeAngleAxis(float* m, float angle, float x, float y, float z) {
 // Rx(x)*Ry(y)*Rz(z), written with a column stride of 3 or 4.
 template <int Stride>
 void writeEuler(float* m, float x, float y, float z) {
-  double rx = x * kDegreesToRadians, ry = y * kDegreesToRadians, rz = z * kDegreesToRadians;
-  double cx = std::cos(rx), sx = std::sin(rx);
-  double cy = std::cos(ry), sy = std::sin(ry);
-  double cz = std::cos(rz), sz = std::sin(rz);
+  double cx, sx, cy, sy, cz, sz;
+  vecmath_detail::sinCos(x * kDegreesToRadians, &sx, &cx);
+  vecmath_detail::sinCos(y * kDegreesToRadians, &sy, &cy);
+  vecmath_detail::sinCos(z * kDegreesToRadians, &sz, &cz);
   auto at = [m](int row, int column) -> float& { return m[column * Stride + row]; };
   at(0, 0) = static_cast<float>(cy * cz);
   at(0, 1) = static_cast<float>(-cy * sz);

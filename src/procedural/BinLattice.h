@@ -72,6 +72,30 @@ inline void visitList(const lqClientProxy* proxy, float x, float y, float z, flo
 
 }  // namespace lqdetail
 
+namespace lqdetail {
+
+// Bins whose box lies farther from the query point than the radius are
+// skipped. The box of a bin is widened by the rounding that bin coordinates
+// may carry, and the test keeps a margin over float squared distances, so a
+// skipped bin never holds a point that the distance test would accept.
+constexpr int kCullSpan = 64;  // bins per axis up to which skipping is worked out
+
+inline bool binDistances(float p, float origin, float size, int div, int first, int last,
+                         double* out) {
+  if (last - first >= kCullSpan) return false;
+  const double width = static_cast<double>(size) / div;
+  const double slack = (1e-6 * div + 1e-6) * width;
+  for (int i = first; i <= last; ++i) {
+    const double lo = origin + i * width - slack;
+    const double hi = origin + (i + 1) * width + slack;
+    const double d = p < lo ? lo - p : p > hi ? p - hi : 0.0;
+    out[i - first] = d * d;
+  }
+  return true;
+}
+
+}  // namespace lqdetail
+
 // Calls function(object, squaredDistance) for every proxy whose squared
 // distance from (x, y, z) is below radius squared. Nothing is found for a NaN
 // or infinite position or a NaN or negative radius.
@@ -82,6 +106,7 @@ void lqMapOverAllObjectsInLocality(const lqDB* db, float x, float y, float z, fl
   if (!(radius >= 0.0f)) return;
   if (!(x - x == 0.0f && y - y == 0.0f && z - z == 0.0f)) return;  // NaN or infinite
   const float r2 = radius * radius;
+  const float p[3] = {x, y, z};
   const float lo[3] = {x - radius, y - radius, z - radius};
   const float hi[3] = {x + radius, y + radius, z + radius};
   const float origin[3] = {db->originx, db->originy, db->originz};
@@ -101,11 +126,27 @@ void lqMapOverAllObjectsInLocality(const lqDB* db, float x, float y, float z, fl
     last[a] = cell(hi[a], origin[a], size[a], div[a]);
   }
   if (!misses) {
+    double near[3][lqdetail::kCullSpan];
+    bool cull = r2 < FLT_MAX;
+    for (int a = 0; a < 3 && cull; ++a)
+      cull = lqdetail::binDistances(p[a], origin[a], size[a], div[a], first[a], last[a], near[a]);
+    const double limit = cull ? static_cast<double>(r2) * (1.0 + 1e-5) + 1e-37 : 0.0;
     for (int ix = first[0]; ix <= last[0]; ++ix) {
+      const double dx = cull ? near[0][ix - first[0]] : 0.0;
+      if (cull && dx > limit) continue;
       for (int iy = first[1]; iy <= last[1]; ++iy) {
-        const size_t row = (static_cast<size_t>(ix) * div[1] + iy) * div[2];
-        for (int iz = first[2]; iz <= last[2]; ++iz)
-          lqdetail::visitList(db->bins[row + iz], x, y, z, r2, function);
+        const double dxy = cull ? dx + near[1][iy - first[1]] : 0.0;
+        if (cull && dxy > limit) continue;
+        lqClientProxy* const* row = db->bins + (static_cast<size_t>(ix) * div[1] + iy) * div[2];
+        // The first proxies of a row's lists are fetched together: walking
+        // one list after another would wait for each in turn.
+        for (int iz = first[2]; iz <= last[2]; ++iz) {
+          if (row[iz] != nullptr) __builtin_prefetch(row[iz]);
+        }
+        for (int iz = first[2]; iz <= last[2]; ++iz) {
+          if (cull && dxy + near[2][iz - first[2]] > limit) continue;
+          lqdetail::visitList(row[iz], x, y, z, r2, function);
+        }
       }
     }
   }

@@ -85,9 +85,9 @@ void registerAll() {
     for (const auto& k : kinds) {
       const std::string name = std::string(k.name) + " 3D x" + std::to_string(octaves);
       benchmark::RegisterBenchmark((name + "/ours").c_str(), ours, k.kind, octaves)
-          ->Unit(benchmark::kMillisecond)->MinTime(0.3);
+          ->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark((name + "/libnoise").c_str(), libnoise, octaves)
-          ->Unit(benchmark::kMillisecond)->MinTime(0.3);
+          ->Unit(benchmark::kMillisecond);
     }
   }
 }

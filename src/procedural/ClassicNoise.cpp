@@ -49,33 +49,62 @@ inline float fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f)
 
 inline float lerp(float t, float a, float b) { return a + t * (b - a); }
 
-inline float grad1(int hash, float x) {
-  const int h = hash & 15;
-  float g = 1.0f + static_cast<float>(h & 7);
-  if (h & 8) g = -g;
-  return g * x;
+// The gradients chosen by the low bits of a hash, written out as vectors
+// from the published selection rules so that a gradient costs a table read
+// instead of branches on random bits. A dot product with a 0 component adds
+// an exact 0, and the terms keep their axis order, so the sums round as the
+// published selections do.
+struct Gradients {
+  float g1[16];
+  float g2[8][2];
+  float g3[16][3];
+  float g4[32][4];
+};
+
+constexpr Gradients makeGradients() {
+  Gradients t{};
+  for (int h = 0; h < 16; ++h) {
+    // 1 + (h & 7), negated by bit 3.
+    t.g1[h] = (h & 8) ? -(1.0f + (h & 7)) : 1.0f + (h & 7);
+  }
+  for (int h = 0; h < 8; ++h) {
+    // u + 2v with (u, v) = (x, y) below 4, else (y, x); signs from bits 0 and 1.
+    const float su = (h & 1) ? -1.0f : 1.0f, sv = (h & 2) ? -2.0f : 2.0f;
+    t.g2[h][h < 4 ? 0 : 1] = su;
+    t.g2[h][h < 4 ? 1 : 0] = sv;
+  }
+  for (int h = 0; h < 16; ++h) {
+    // u is x below 8, else y; v is y below 4, x for 12 and 14, else z.
+    const float su = (h & 1) ? -1.0f : 1.0f, sv = (h & 2) ? -1.0f : 1.0f;
+    t.g3[h][h < 8 ? 0 : 1] += su;
+    t.g3[h][h < 4 ? 1 : (h == 12 || h == 14) ? 0 : 2] += sv;
+  }
+  for (int h = 0; h < 32; ++h) {
+    // u is x below 24, else y; v is y below 16, else z; w is z below 8, else w.
+    t.g4[h][h < 24 ? 0 : 1] = (h & 1) ? -1.0f : 1.0f;
+    t.g4[h][h < 16 ? 1 : 2] = (h & 2) ? -1.0f : 1.0f;
+    t.g4[h][h < 8 ? 2 : 3] = (h & 4) ? -1.0f : 1.0f;
+  }
+  return t;
 }
 
+constexpr Gradients kGradients = makeGradients();
+
+inline float grad1(int hash, float x) { return kGradients.g1[hash & 15] * x; }
+
 inline float grad2(int hash, float x, float y) {
-  const int h = hash & 7;
-  const float u = h < 4 ? x : y;
-  const float v = h < 4 ? y : x;
-  return ((h & 1) ? -u : u) + ((h & 2) ? -2.0f * v : 2.0f * v);
+  const float* g = kGradients.g2[hash & 7];
+  return g[0] * x + g[1] * y;
 }
 
 inline float grad3(int hash, float x, float y, float z) {
-  const int h = hash & 15;
-  const float u = h < 8 ? x : y;
-  const float v = h < 4 ? y : (h == 12 || h == 14 ? x : z);
-  return ((h & 1) ? -u : u) + ((h & 2) ? -v : v);
+  const float* g = kGradients.g3[hash & 15];
+  return g[0] * x + g[1] * y + g[2] * z;
 }
 
-inline float grad4(int hash, float x, float y, float z, float t) {
-  const int h = hash & 31;
-  const float u = h < 24 ? x : y;
-  const float v = h < 16 ? y : z;
-  const float w = h < 8 ? z : t;
-  return ((h & 1) ? -u : u) + ((h & 2) ? -v : v) + ((h & 4) ? -w : w);
+inline float grad4(int hash, float x, float y, float z, float w) {
+  const float* g = kGradients.g4[hash & 31];
+  return g[0] * x + g[1] * y + g[2] * z + g[3] * w;
 }
 
 float classic1(const Axis& x) {

@@ -16,18 +16,15 @@ struct Corner {
   float t, t2, t4, dot;
 };
 
-// The corner's contribution t^4 (g.d). The gradient is looked up (gradient(g)
-// fills g) only for a corner within the falloff; a corner beyond it
-// contributes nothing, to the derivatives as well.
+// The corner's contribution t^4 (g.d), with gradient(g) filling the corner's
+// gradient. A corner beyond the falloff (t < 0) contributes nothing, to the
+// derivatives as well: its t is taken as 0, which makes t^2, t^4, the value
+// and both derivative terms exactly 0 without a branch on the position.
 template <int N, class Gradient>
 inline float contribution(Corner<N>& c, Gradient&& gradient) {
   float t = kRadius2;
   for (int a = 0; a < N; ++a) t -= c.d[a] * c.d[a];
-  if (t < 0.0f) {
-    c.t = c.t2 = c.t4 = c.dot = 0.0f;
-    for (int a = 0; a < N; ++a) c.g[a] = 0.0f;
-    return 0.0f;
-  }
+  t = t < 0.0f ? 0.0f : t;
   gradient(c.g);
   c.t = t;
   c.t2 = t * t;
@@ -63,25 +60,18 @@ inline float total(const float (&n)[C], float scale) {
 }
 
 // Which unit steps lead from the first corner of a 3D simplex to its second
-// and third corners, by the order of the offsets x0, y0, z0.
+// and third corners, by the order of the offsets x0, y0, z0: the second
+// corner steps along the largest offset, the third along all but the
+// smallest. Ties resolve as in the published case analysis (x0 >= y0 first,
+// then y0 >= z0, then x0 >= z0).
 inline void order3(float x0, float y0, float z0, int (&o1)[3], int (&o2)[3]) {
-  if (x0 >= y0) {
-    if (y0 >= z0) {
-      o1[0] = 1, o1[1] = 0, o1[2] = 0, o2[0] = 1, o2[1] = 1, o2[2] = 0;
-    } else if (x0 >= z0) {
-      o1[0] = 1, o1[1] = 0, o1[2] = 0, o2[0] = 1, o2[1] = 0, o2[2] = 1;
-    } else {
-      o1[0] = 0, o1[1] = 0, o1[2] = 1, o2[0] = 1, o2[1] = 0, o2[2] = 1;
-    }
-  } else {
-    if (y0 < z0) {
-      o1[0] = 0, o1[1] = 0, o1[2] = 1, o2[0] = 0, o2[1] = 1, o2[2] = 1;
-    } else if (x0 < z0) {
-      o1[0] = 0, o1[1] = 1, o1[2] = 0, o2[0] = 0, o2[1] = 1, o2[2] = 1;
-    } else {
-      o1[0] = 0, o1[1] = 1, o1[2] = 0, o2[0] = 1, o2[1] = 1, o2[2] = 0;
-    }
-  }
+  const int xy = x0 >= y0, yz = y0 >= z0, xz = x0 >= z0;
+  o1[0] = xy & xz;
+  o1[1] = (1 - xy) & yz;
+  o1[2] = (1 - xz) & (1 - yz);
+  o2[0] = 1 - ((1 - xy) & (1 - xz));  // x is not the smallest
+  o2[1] = 1 - (xy & (1 - yz));
+  o2[2] = 1 - (yz & xz);
 }
 
 }  // namespace simplexkernel

@@ -33,11 +33,11 @@ constexpr float kScale3 = 72.0f;
 
 inline float toFloat(double v) { return static_cast<float>(v); }
 
-inline float invalid(float** d, int n) {
-  bool all = true;
-  for (int a = 0; a < n; ++a) all = all && d[a] != nullptr;
-  if (all)
-    for (int a = 0; a < n; ++a) *d[a] = 0.0f;
+// The answer to unusable input: 0, with 0 derivatives when they are asked for.
+template <bool kDerivatives, int N>
+inline float invalid(float* d) {
+  if (kDerivatives)
+    for (int a = 0; a < N; ++a) d[a] = 0.0f;
   return 0.0f;
 }
 
@@ -46,31 +46,12 @@ inline bool isRotation(float sinAngle, float cosAngle) {
   return sinAngle == sinAngle && cosAngle == cosAngle;
 }
 
-}  // namespace
-
-void flowRotation(float angle, float& sinAngle, float& cosAngle) {
-  sinAngle = toFloat(std::sin(static_cast<double>(angle)));
-  cosAngle = toFloat(std::cos(static_cast<double>(angle)));
-}
-
-float srdnoise2(float x, float y, float angle, float* dx, float* dy) {
-  float sinAngle, cosAngle;
-  flowRotation(angle, sinAngle, cosAngle);
-  return srdnoise2(x, y, sinAngle, cosAngle, dx, dy);
-}
-
-float srdnoise3(float x, float y, float z, float angle, float* dx, float* dy, float* dz) {
-  float sinAngle, cosAngle;
-  flowRotation(angle, sinAngle, cosAngle);
-  return srdnoise3(x, y, z, sinAngle, cosAngle, dx, dy, dz);
-}
-
-float srdnoise2(float x, float y, float sinAngle, float cosAngle, float* dx, float* dy) {
+template <bool kDerivatives>
+float flow2(float x, float y, float sinAngle, float cosAngle, float* d) {
   const float s = toFloat(static_cast<double>(x + y) * F2);
   int i, j;
   if (!isRotation(sinAngle, cosAngle) || !floorToInt(x + s, i) || !floorToInt(y + s, j)) {
-    float* d[] = {dx, dy};
-    return invalid(d, 2);
+    return invalid<kDerivatives, 2>(d);
   }
   const float t = toFloat(static_cast<double>(sumToFloat(int64_t{i} + j)) * G2);
   const float x0 = x - (static_cast<float>(i) - t);
@@ -99,23 +80,17 @@ float srdnoise2(float x, float y, float sinAngle, float cosAngle, float* dx, flo
     });
   }
 
-  if (dx != nullptr && dy != nullptr) {
-    float d[2];
-    derivatives(c, kScale2, d);
-    *dx = d[0];
-    *dy = d[1];
-  }
+  if (kDerivatives) derivatives(c, kScale2, d);
   return total(n, kScale2);
 }
 
-float srdnoise3(float x, float y, float z, float sinAngle, float cosAngle, float* dx, float* dy,
-                float* dz) {
+template <bool kDerivatives>
+float flow3(float x, float y, float z, float sinAngle, float cosAngle, float* d) {
   const float s = toFloat(static_cast<double>((x + y) + z) * F3);
   int i, j, k;
   if (!isRotation(sinAngle, cosAngle) || !floorToInt(x + s, i) || !floorToInt(y + s, j) ||
       !floorToInt(z + s, k)) {
-    float* d[] = {dx, dy, dz};
-    return invalid(d, 3);
+    return invalid<kDerivatives, 3>(d);
   }
   const float t = toFloat(static_cast<double>(sumToFloat(int64_t{i} + j + k)) * G3);
   const float p0[3] = {x - (static_cast<float>(i) - t), y - (static_cast<float>(j) - t),
@@ -149,12 +124,47 @@ float srdnoise3(float x, float y, float z, float sinAngle, float cosAngle, float
     });
   }
 
-  if (dx != nullptr && dy != nullptr && dz != nullptr) {
-    float d[3];
-    derivatives(c, kScale3, d);
-    *dx = d[0];
-    *dy = d[1];
-    *dz = d[2];
-  }
+  if (kDerivatives) derivatives(c, kScale3, d);
   return total(n, kScale3);
+}
+
+}  // namespace
+
+void flowRotation(float angle, float& sinAngle, float& cosAngle) {
+  sinAngle = toFloat(std::sin(static_cast<double>(angle)));
+  cosAngle = toFloat(std::cos(static_cast<double>(angle)));
+}
+
+float srdnoise2(float x, float y, float angle, float* dx, float* dy) {
+  float sinAngle, cosAngle;
+  flowRotation(angle, sinAngle, cosAngle);
+  return srdnoise2(x, y, sinAngle, cosAngle, dx, dy);
+}
+
+float srdnoise3(float x, float y, float z, float angle, float* dx, float* dy, float* dz) {
+  float sinAngle, cosAngle;
+  flowRotation(angle, sinAngle, cosAngle);
+  return srdnoise3(x, y, z, sinAngle, cosAngle, dx, dy, dz);
+}
+
+float srdnoise2(float x, float y, float sinAngle, float cosAngle, float* dx, float* dy) {
+  if (dx == nullptr || dy == nullptr)
+    return flow2<false>(x, y, sinAngle, cosAngle, nullptr);
+  float d[2];
+  const float value = flow2<true>(x, y, sinAngle, cosAngle, d);
+  *dx = d[0];
+  *dy = d[1];
+  return value;
+}
+
+float srdnoise3(float x, float y, float z, float sinAngle, float cosAngle, float* dx, float* dy,
+                float* dz) {
+  if (dx == nullptr || dy == nullptr || dz == nullptr)
+    return flow3<false>(x, y, z, sinAngle, cosAngle, nullptr);
+  float d[3];
+  const float value = flow3<true>(x, y, z, sinAngle, cosAngle, d);
+  *dx = d[0];
+  *dy = d[1];
+  *dz = d[2];
+  return value;
 }

@@ -44,11 +44,11 @@ inline void copy(const float (&from)[N], float* to) {
   for (int a = 0; a < N; ++a) to[a] = from[a];
 }
 
-inline float invalid(float** d, int n) {
-  bool all = true;
-  for (int a = 0; a < n; ++a) all = all && d[a] != nullptr;
-  if (all)
-    for (int a = 0; a < n; ++a) *d[a] = 0.0f;
+// The answer to unusable input: 0, with 0 derivatives when they are asked for.
+template <bool kDerivatives, int N>
+inline float invalid(float* d) {
+  if (kDerivatives)
+    for (int a = 0; a < N; ++a) d[a] = 0.0f;
   return 0.0f;
 }
 
@@ -56,7 +56,10 @@ inline float invalid(float** d, int n) {
 
 float sdnoise1(float x, float* dx) {
   int i0;
-  if (!floorToInt(x, i0)) return invalid(&dx, 1);
+  if (!floorToInt(x, i0)) {
+    if (dx != nullptr) *dx = 0.0f;
+    return 0.0f;
+  }
   const float x0 = x - static_cast<float>(i0);
   const float x1 = x0 - 1.0f;
   const int ii = i0 & 0xff;
@@ -85,12 +88,14 @@ float sdnoise1(float x, float* dx) {
   return 0.25f * (n0 + n1);
 }
 
-float sdnoise2(float x, float y, float* dx, float* dy) {
+namespace {
+
+template <bool kDerivatives>
+float simplex2(float x, float y, float* d) {
   const float s = (x + y) * F2;
   int i, j;
   if (!floorToInt(x + s, i) || !floorToInt(y + s, j)) {
-    float* d[] = {dx, dy};
-    return invalid(d, 2);
+    return invalid<kDerivatives, 2>(d);
   }
   const float t = sumToFloat(int64_t{i} + j) * G2;
   const float x0 = x - (static_cast<float>(i) - t);
@@ -114,21 +119,16 @@ float sdnoise2(float x, float y, float* dx, float* dy) {
   for (int k = 0; k < 3; ++k)
     n[k] = contribution(c[k], [&](float* g) { copy(noisetables::kGrad2[hash[k] & 7], g); });
 
-  if (dx != nullptr && dy != nullptr) {
-    float d[2];
-    derivatives(c, kScale2, d);
-    *dx = d[0];
-    *dy = d[1];
-  }
+  if (kDerivatives) derivatives(c, kScale2, d);
   return total(n, kScale2);
 }
 
-float sdnoise3(float x, float y, float z, float* dx, float* dy, float* dz) {
+template <bool kDerivatives>
+float simplex3(float x, float y, float z, float* d) {
   const float s = ((x + y) + z) * F3;
   int i, j, k;
   if (!floorToInt(x + s, i) || !floorToInt(y + s, j) || !floorToInt(z + s, k)) {
-    float* d[] = {dx, dy, dz};
-    return invalid(d, 3);
+    return invalid<kDerivatives, 3>(d);
   }
   const float t = sumToFloat(int64_t{i} + j + k) * G3;
   const float x0 = x - (static_cast<float>(i) - t);
@@ -159,23 +159,17 @@ float sdnoise3(float x, float y, float z, float* dx, float* dy, float* dz) {
   for (int q = 0; q < 4; ++q)
     n[q] = contribution(c[q], [&](float* g) { copy(noisetables::kGrad3[hash[q] & 15], g); });
 
-  if (dx != nullptr && dy != nullptr && dz != nullptr) {
-    float d[3];
-    derivatives(c, kScale3, d);
-    *dx = d[0];
-    *dy = d[1];
-    *dz = d[2];
-  }
+  if (kDerivatives) derivatives(c, kScale3, d);
   return total(n, kScale3);
 }
 
-float sdnoise4(float x, float y, float z, float w, float* dx, float* dy, float* dz, float* dw) {
+template <bool kDerivatives>
+float simplex4(float x, float y, float z, float w, float* d) {
   const float s = (((x + y) + z) + w) * F4;
   int i, j, k, l;
   if (!floorToInt(x + s, i) || !floorToInt(y + s, j) || !floorToInt(z + s, k) ||
       !floorToInt(w + s, l)) {
-    float* d[] = {dx, dy, dz, dw};
-    return invalid(d, 4);
+    return invalid<kDerivatives, 4>(d);
   }
   const float t = sumToFloat(int64_t{i} + j + k + l) * G4;
   const float p0[4] = {x - (static_cast<float>(i) - t), y - (static_cast<float>(j) - t),
@@ -216,13 +210,41 @@ float sdnoise4(float x, float y, float z, float w, float* dx, float* dy, float* 
     });
   }
 
-  if (dx != nullptr && dy != nullptr && dz != nullptr && dw != nullptr) {
-    float d[4];
-    derivatives(c, kScale4, d);
-    *dx = d[0];
-    *dy = d[1];
-    *dz = d[2];
-    *dw = d[3];
-  }
+  if (kDerivatives) derivatives(c, kScale4, d);
   return total(n, kScale4);
+}
+
+}  // namespace
+
+float sdnoise2(float x, float y, float* dx, float* dy) {
+  if (dx == nullptr || dy == nullptr)
+    return simplex2<false>(x, y, nullptr);
+  float d[2];
+  const float value = simplex2<true>(x, y, d);
+  *dx = d[0];
+  *dy = d[1];
+  return value;
+}
+
+float sdnoise3(float x, float y, float z, float* dx, float* dy, float* dz) {
+  if (dx == nullptr || dy == nullptr || dz == nullptr)
+    return simplex3<false>(x, y, z, nullptr);
+  float d[3];
+  const float value = simplex3<true>(x, y, z, d);
+  *dx = d[0];
+  *dy = d[1];
+  *dz = d[2];
+  return value;
+}
+
+float sdnoise4(float x, float y, float z, float w, float* dx, float* dy, float* dz, float* dw) {
+  if (dx == nullptr || dy == nullptr || dz == nullptr || dw == nullptr)
+    return simplex4<false>(x, y, z, w, nullptr);
+  float d[4];
+  const float value = simplex4<true>(x, y, z, w, d);
+  *dx = d[0];
+  *dy = d[1];
+  *dz = d[2];
+  *dw = d[3];
+  return value;
 }

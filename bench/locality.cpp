@@ -105,7 +105,8 @@ LocalityQuery* makeLattice(const Scene& s, const float* points) {
 // The batches of queries, kept out of line so that callgrind can count them alone.
 __attribute__((noinline)) size_t latticeQueries(LocalityQuery& query, const Scene& s) {
   size_t found = 0;
-  for (int q = 0; q < kQueries; ++q) found += query.findInRadius(&s.queries[3 * q], s.radius).size();
+  for (int q = 0; q < kQueries; ++q)
+    found += query.findInRadius(&s.queries[3 * q], s.radius).size();
   return found;
 }
 
@@ -128,7 +129,8 @@ void queryLattice(benchmark::State& state, bool clustered) {
     benchmark::DoNotOptimize(found);
   }
   state.counters["found/query"] = static_cast<double>(found) / (state.iterations() * kQueries);
-  state.counters["per query"] = benchmark::Counter(kQueries, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per query"] = benchmark::Counter(
+      kQueries, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   _mem_::releaseObject(query);
 }
 
@@ -143,7 +145,8 @@ void queryKdTree(benchmark::State& state, bool clustered) {
     benchmark::DoNotOptimize(found);
   }
   state.counters["found/query"] = static_cast<double>(found) / (state.iterations() * kQueries);
-  state.counters["per query"] = benchmark::Counter(kQueries, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per query"] = benchmark::Counter(
+      kQueries, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void queryBrute(benchmark::State& state, bool clustered) {
@@ -167,7 +170,8 @@ void queryBrute(benchmark::State& state, bool clustered) {
     benchmark::DoNotOptimize(found);
   }
   state.counters["found/query"] = static_cast<double>(found) / (state.iterations() * kQueries);
-  state.counters["per query"] = benchmark::Counter(kQueries, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per query"] = benchmark::Counter(
+      kQueries, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void buildLattice(benchmark::State& state, bool clustered) {
@@ -230,13 +234,20 @@ void registerAll() {
   for (int c = 0; c < 2; ++c) {
     const bool clustered = c == 1;
     const std::string set = clustered ? "clustered" : "uniform";
-    configure(benchmark::RegisterBenchmark((set + " 1000 queries/lattice").c_str(), queryLattice, clustered));
-    configure(benchmark::RegisterBenchmark((set + " 1000 queries/kdtree").c_str(), queryKdTree, clustered));
-    configure(benchmark::RegisterBenchmark((set + " 1000 queries/brute").c_str(), queryBrute, clustered));
-    configure(benchmark::RegisterBenchmark((set + " build/lattice").c_str(), buildLattice, clustered));
-    configure(benchmark::RegisterBenchmark((set + " build/kdtree").c_str(), buildKdTree, clustered));
-    configure(benchmark::RegisterBenchmark((set + " move+query frame/lattice").c_str(), frameLattice, clustered));
-    configure(benchmark::RegisterBenchmark((set + " move+query frame/kdtree").c_str(), frameKdTree, clustered));
+    configure(benchmark::RegisterBenchmark((set + " 1000 queries/lattice").c_str(), queryLattice,
+                                           clustered));
+    configure(benchmark::RegisterBenchmark((set + " 1000 queries/kdtree").c_str(), queryKdTree,
+                                           clustered));
+    configure(
+        benchmark::RegisterBenchmark((set + " 1000 queries/brute").c_str(), queryBrute, clustered));
+    configure(
+        benchmark::RegisterBenchmark((set + " build/lattice").c_str(), buildLattice, clustered));
+    configure(
+        benchmark::RegisterBenchmark((set + " build/kdtree").c_str(), buildKdTree, clustered));
+    configure(benchmark::RegisterBenchmark((set + " move+query frame/lattice").c_str(),
+                                           frameLattice, clustered));
+    configure(benchmark::RegisterBenchmark((set + " move+query frame/kdtree").c_str(), frameKdTree,
+                                           clustered));
   }
 }
 

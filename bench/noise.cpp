@@ -42,11 +42,21 @@ void ours(benchmark::State& state, Kind kind, int octaves) {
   noise->init(octaves, 1.0f, 1.0f);
   for (auto _ : state) {
     switch (kind) {
-      case kClassic: noise->perlinNoise3v(in.data(), out.data(), kPoints); break;
-      case kPeriodic: noise->perlinPeriodicNoise3v(in.data(), out.data(), kPoints, 64, 64, 64); break;
-      case kSimplex: noise->simplexNoise3v(in.data(), out.data(), kPoints, nullptr); break;
-      case kSimplexDerivatives: noise->simplexNoise3v(in.data(), out.data(), kPoints, d.data()); break;
-      case kFlow: noise->simplexFlowNoise3v(in.data(), out.data(), kPoints, 0.5f, nullptr); break;
+      case kClassic:
+        noise->perlinNoise3v(in.data(), out.data(), kPoints);
+        break;
+      case kPeriodic:
+        noise->perlinPeriodicNoise3v(in.data(), out.data(), kPoints, 64, 64, 64);
+        break;
+      case kSimplex:
+        noise->simplexNoise3v(in.data(), out.data(), kPoints, nullptr);
+        break;
+      case kSimplexDerivatives:
+        noise->simplexNoise3v(in.data(), out.data(), kPoints, d.data());
+        break;
+      case kFlow:
+        noise->simplexFlowNoise3v(in.data(), out.data(), kPoints, 0.5f, nullptr);
+        break;
     }
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();

@@ -45,9 +45,13 @@ inline bool axis(float x, int period, Axis& a) {
   return true;
 }
 
-inline float fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
+inline float fade(float t) {
+  return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f);
+}
 
-inline float lerp(float t, float a, float b) { return a + t * (b - a); }
+inline float lerp(float t, float a, float b) {
+  return a + t * (b - a);
+}
 
 // The gradients chosen by the low bits of a hash, written out as vectors
 // from the published selection rules so that a gradient costs a table read
@@ -90,7 +94,9 @@ constexpr Gradients makeGradients() {
 
 constexpr Gradients kGradients = makeGradients();
 
-inline float grad1(int hash, float x) { return kGradients.g1[hash & 15] * x; }
+inline float grad1(int hash, float x) {
+  return kGradients.g1[hash & 15] * x;
+}
 
 inline float grad2(int hash, float x, float y) {
   const float* g = kGradients.g2[hash & 7];
@@ -194,8 +200,7 @@ float noise3(float x, float y, float z) {
 
 float noise4(float x, float y, float z, float w) {
   Axis ax, ay, az, aw;
-  return axis(x, ax) && axis(y, ay) && axis(z, az) && axis(w, aw) ? classic4(ax, ay, az, aw)
-                                                                  : 0.0f;
+  return axis(x, ax) && axis(y, ay) && axis(z, az) && axis(w, aw) ? classic4(ax, ay, az, aw) : 0.0f;
 }
 
 float pnoise1(float x, int px) {

@@ -31,7 +31,9 @@ constexpr double G3 = 0.166666667;
 constexpr float kScale2 = 40.0f;
 constexpr float kScale3 = 72.0f;
 
-inline float toFloat(double v) { return static_cast<float>(v); }
+inline float toFloat(double v) {
+  return static_cast<float>(v);
+}
 
 // The answer to unusable input: 0, with 0 derivatives when they are asked for.
 template <bool kDerivatives, int N>
@@ -148,8 +150,7 @@ float srdnoise3(float x, float y, float z, float angle, float* dx, float* dy, fl
 }
 
 float srdnoise2(float x, float y, float sinAngle, float cosAngle, float* dx, float* dy) {
-  if (dx == nullptr || dy == nullptr)
-    return flow2<false>(x, y, sinAngle, cosAngle, nullptr);
+  if (dx == nullptr || dy == nullptr) return flow2<false>(x, y, sinAngle, cosAngle, nullptr);
   float d[2];
   const float value = flow2<true>(x, y, sinAngle, cosAngle, d);
   *dx = d[0];

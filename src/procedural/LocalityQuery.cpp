@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <new>
 
-LocalityQuery::~LocalityQuery() { deleteAll(); }
+LocalityQuery::~LocalityQuery() {
+  deleteAll();
+}
 
 void LocalityQuery::deleteAll() {
   lqDeleteDatabase(mDatabase);
@@ -15,11 +17,10 @@ void LocalityQuery::deleteAll() {
   mCount = 0;
 }
 
-bool LocalityQuery::init(const Vector3& origin, const Vector3& size, int divx, int divy,
-                         int divz) {
+bool LocalityQuery::init(const Vector3& origin, const Vector3& size, int divx, int divy, int divz) {
   deleteAll();
-  mDatabase = lqCreateDatabase(origin.x, origin.y, origin.z, size.x, size.y, size.z, divx, divy,
-                               divz);
+  mDatabase =
+      lqCreateDatabase(origin.x, origin.y, origin.z, size.x, size.y, size.z, divx, divy, divz);
   return mDatabase != nullptr;
 }
 
@@ -80,8 +81,9 @@ const std::vector<int>& LocalityQuery::findInRadius(const float* position, float
   mFound.clear();
   mResult.clear();
   if (mDatabase == nullptr) return mResult;
-  lqMapOverAllObjectsInLocality(mDatabase, position[0], position[1], position[2], radius,
-                                [this](int object, float d2) { mFound.emplace_back(d2, object - 1); });
+  lqMapOverAllObjectsInLocality(
+      mDatabase, position[0], position[1], position[2], radius,
+      [this](int object, float d2) { mFound.emplace_back(d2, object - 1); });
   std::sort(mFound.begin(), mFound.end());
   mResult.reserve(mFound.size());
   for (const auto& found : mFound) mResult.push_back(found.second);
@@ -98,14 +100,13 @@ void LocalityQuery::findAllNeighbors(float radius, int maxPerPoint, std::vector<
   for (int i = 0; i < mCount; ++i) {
     const lqClientProxy* self = mProxies[i];
     int found = 0;
-    lqMapOverAllObjectsInLocality(mDatabase, self->x, self->y, self->z, radius,
-                                  [&](int object, float) {
-                                    if (object == i + 1 || (maxPerPoint >= 0 && found >= maxPerPoint))
-                                      return;
-                                    out.push_back(i);
-                                    out.push_back(object - 1);
-                                    ++found;
-                                  });
+    lqMapOverAllObjectsInLocality(
+        mDatabase, self->x, self->y, self->z, radius, [&](int object, float) {
+          if (object == i + 1 || (maxPerPoint >= 0 && found >= maxPerPoint)) return;
+          out.push_back(i);
+          out.push_back(object - 1);
+          ++found;
+        });
   }
 }
 
@@ -119,7 +120,7 @@ int LocalityQuery::findNearestNeighbor(int index, float radius) const {
 
 int LocalityQuery::findNearestNeighbor(const float* position, float radius) const {
   if (mDatabase == nullptr) return -1;
-  return lqFindNearestNeighborWithinRadius(mDatabase, position[0], position[1], position[2],
-                                           radius, 0) -
+  return lqFindNearestNeighborWithinRadius(mDatabase, position[0], position[1], position[2], radius,
+                                           0) -
          1;
 }

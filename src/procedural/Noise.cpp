@@ -145,12 +145,22 @@ void Noise::simplexFlowNoise3v(const float* in, float* out, int count, float ang
   });
 }
 
-float Noise::perlinNoise1(float x) { return noise1(x); }
-float Noise::perlinNoise2(float x, float y) { return noise2(x, y); }
-float Noise::perlinNoise3(float x, float y, float z) { return noise3(x, y, z); }
-float Noise::perlinNoise4(float x, float y, float z, float w) { return noise4(x, y, z, w); }
+float Noise::perlinNoise1(float x) {
+  return noise1(x);
+}
+float Noise::perlinNoise2(float x, float y) {
+  return noise2(x, y);
+}
+float Noise::perlinNoise3(float x, float y, float z) {
+  return noise3(x, y, z);
+}
+float Noise::perlinNoise4(float x, float y, float z, float w) {
+  return noise4(x, y, z, w);
+}
 
-float Noise::perlinPeriodicNoise1(float x, int px) { return pnoise1(x, px); }
+float Noise::perlinPeriodicNoise1(float x, int px) {
+  return pnoise1(x, px);
+}
 float Noise::perlinPeriodicNoise2(float x, float y, int px, int py) {
   return pnoise2(x, y, px, py);
 }
@@ -162,7 +172,9 @@ float Noise::perlinPeriodicNoise4(float x, float y, float z, float w, int px, in
   return pnoise4(x, y, z, w, px, py, pz, pw);
 }
 
-float Noise::simplexNoise1(float x, float* dx) { return sdnoise1(x, dx); }
+float Noise::simplexNoise1(float x, float* dx) {
+  return sdnoise1(x, dx);
+}
 float Noise::simplexNoise2(float x, float y, float* dx, float* dy) {
   return sdnoise2(x, y, dx, dy);
 }

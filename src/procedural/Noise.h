@@ -33,8 +33,7 @@ class Noise : public NativeClass {
   // a period below 1 nothing is written.
   void perlinPeriodicNoise1v(const float* in, float* out, int count, int px) const;
   void perlinPeriodicNoise2v(const float* in, float* out, int count, int px, int py) const;
-  void perlinPeriodicNoise3v(const float* in, float* out, int count, int px, int py,
-                             int pz) const;
+  void perlinPeriodicNoise3v(const float* in, float* out, int count, int px, int py, int pz) const;
   void perlinPeriodicNoise4v(const float* in, float* out, int count, int px, int py, int pz,
                              int pw) const;
 

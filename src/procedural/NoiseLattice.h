@@ -23,6 +23,8 @@ inline int wrapPeriod(int i, int period) {
 
 // The float of a sum of lattice indices; the sum is formed wide so that
 // indices near the int limits cannot overflow.
-inline float sumToFloat(int64_t sum) { return static_cast<float>(sum); }
+inline float sumToFloat(int64_t sum) {
+  return static_cast<float>(sum);
+}
 
 }  // namespace noiselattice

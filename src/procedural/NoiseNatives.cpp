@@ -126,7 +126,9 @@ void JNICALL flowV(JNIEnv* env, jobject self, jobject in, jobject out, jint coun
 }
 
 // Single evaluations: 0 on a closed receiver.
-bool alive(JNIEnv* env, jobject self) { return natives::self<Noise>(env, self) != nullptr; }
+bool alive(JNIEnv* env, jobject self) {
+  return natives::self<Noise>(env, self) != nullptr;
+}
 
 jfloat JNICALL perlin1(JNIEnv* env, jobject self, jfloat x) {
   return alive(env, self) ? Noise::perlinNoise1(x) : 0.0f;
@@ -150,8 +152,8 @@ jfloat JNICALL periodic3(JNIEnv* env, jobject self, jfloat x, jfloat y, jfloat z
                          jint pz) {
   return alive(env, self) ? Noise::perlinPeriodicNoise3(x, y, z, px, py, pz) : 0.0f;
 }
-jfloat JNICALL periodic4(JNIEnv* env, jobject self, jfloat x, jfloat y, jfloat z, jfloat w,
-                         jint px, jint py, jint pz, jint pw) {
+jfloat JNICALL periodic4(JNIEnv* env, jobject self, jfloat x, jfloat y, jfloat z, jfloat w, jint px,
+                         jint py, jint pz, jint pw) {
   return alive(env, self) ? Noise::perlinPeriodicNoise4(x, y, z, w, px, py, pz, pw) : 0.0f;
 }
 
@@ -173,8 +175,7 @@ jfloat JNICALL simplex1(JNIEnv* env, jobject self, jfloat x, jfloatArray d, jint
   return withDerivatives<1>(env, self, d, offset,
                             [&](float* o) { return Noise::simplexNoise1(x, o); });
 }
-jfloat JNICALL simplex2(JNIEnv* env, jobject self, jfloat x, jfloat y, jfloatArray d,
-                        jint offset) {
+jfloat JNICALL simplex2(JNIEnv* env, jobject self, jfloat x, jfloat y, jfloatArray d, jint offset) {
   return withDerivatives<2>(env, self, d, offset, [&](float* o) {
     return o ? Noise::simplexNoise2(x, y, o, o + 1) : Noise::simplexNoise2(x, y, nullptr, nullptr);
   });

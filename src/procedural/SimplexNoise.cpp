@@ -217,8 +217,7 @@ float simplex4(float x, float y, float z, float w, float* d) {
 }  // namespace
 
 float sdnoise2(float x, float y, float* dx, float* dy) {
-  if (dx == nullptr || dy == nullptr)
-    return simplex2<false>(x, y, nullptr);
+  if (dx == nullptr || dy == nullptr) return simplex2<false>(x, y, nullptr);
   float d[2];
   const float value = simplex2<true>(x, y, d);
   *dx = d[0];
@@ -227,8 +226,7 @@ float sdnoise2(float x, float y, float* dx, float* dy) {
 }
 
 float sdnoise3(float x, float y, float z, float* dx, float* dy, float* dz) {
-  if (dx == nullptr || dy == nullptr || dz == nullptr)
-    return simplex3<false>(x, y, z, nullptr);
+  if (dx == nullptr || dy == nullptr || dz == nullptr) return simplex3<false>(x, y, z, nullptr);
   float d[3];
   const float value = simplex3<true>(x, y, z, d);
   *dx = d[0];

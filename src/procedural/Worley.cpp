@@ -15,7 +15,9 @@ constexpr double kInvDensity = 1.0 / kDensity;
 constexpr double kUnit = 1.0 / 4294967296.0;
 constexpr double kFar = 999999.9;
 
-inline uint32_t next(uint32_t seed) { return 1402024253u * seed + 586950981u; }
+inline uint32_t next(uint32_t seed) {
+  return 1402024253u * seed + 586950981u;
+}
 
 // Cube indices are kept wide so that a neighbour of the last int cube is
 // still a plain number; the hash takes them modulo 2^32 as signed values.
@@ -107,11 +109,10 @@ bool Worley(const double at[3], int maxOrder, double* F, double (*delta)[3], uin
   };
   // Faces, then edges, then corners, each with the distance test below.
   const Neighbour order[26] = {
-      {-1, 0, 0},  {0, -1, 0},  {0, 0, -1},   {1, 0, 0},   {0, 1, 0},   {0, 0, 1},
-      {-1, -1, 0}, {-1, 0, -1}, {0, -1, -1},  {1, 1, 0},   {1, 0, 1},   {0, 1, 1},
-      {-1, 1, 0},  {-1, 0, 1},  {0, -1, 1},   {1, -1, 0},  {1, 0, -1},  {0, 1, -1},
-      {-1, -1, -1}, {-1, -1, 1}, {-1, 1, -1}, {-1, 1, 1},  {1, -1, -1}, {1, -1, 1},
-      {1, 1, -1},  {1, 1, 1}};
+      {-1, 0, 0},  {0, -1, 0},  {0, 0, -1}, {1, 0, 0},  {0, 1, 0},    {0, 0, 1},   {-1, -1, 0},
+      {-1, 0, -1}, {0, -1, -1}, {1, 1, 0},  {1, 0, 1},  {0, 1, 1},    {-1, 1, 0},  {-1, 0, 1},
+      {0, -1, 1},  {1, -1, 0},  {1, 0, -1}, {0, 1, -1}, {-1, -1, -1}, {-1, -1, 1}, {-1, 1, -1},
+      {-1, 1, 1},  {1, -1, -1}, {1, -1, 1}, {1, 1, -1}, {1, 1, 1}};
   const double near[3] = {fx, fy, fz};
   const double far[3] = {mx, my, mz};
   for (const Neighbour& n : order) {

@@ -58,7 +58,8 @@ std::vector<float> pointSet(int kind, int count, std::mt19937& rng) {
   std::normal_distribution<float> spread(0.0f, 0.4f);
   std::vector<float> p;
   Vector3 centre[6];
-  for (Vector3& c : centre) c.set(kOrigin.x + u(rng) * kSize.x, kOrigin.y + u(rng) * kSize.y, kOrigin.z + u(rng) * kSize.z);
+  for (Vector3& c : centre)
+    c.set(kOrigin.x + u(rng) * kSize.x, kOrigin.y + u(rng) * kSize.y, kOrigin.z + u(rng) * kSize.z);
   for (int i = 0; i < count; ++i) {
     float v[3];
     for (int a = 0; a < 3; ++a) {
@@ -73,7 +74,10 @@ std::vector<float> pointSet(int kind, int count, std::mt19937& rng) {
         case 2: {
           // Exactly on a face (near or far) or at a bin boundary, else inside.
           const int pick = static_cast<int>(u(rng) * 4);
-          v[a] = pick == 0 ? lo : pick == 1 ? lo + size : pick == 2 ? lo + size / 4 : lo + u(rng) * size;
+          v[a] = pick == 0   ? lo
+                 : pick == 1 ? lo + size
+                 : pick == 2 ? lo + size / 4
+                             : lo + u(rng) * size;
           break;
         }
         default:
@@ -137,7 +141,9 @@ LocalityQuery* makeQuery() {
   return query;
 }
 
-void drop(LocalityQuery* query) { _mem_::releaseObject(query); }
+void drop(LocalityQuery* query) {
+  _mem_::releaseObject(query);
+}
 
 }  // namespace
 
@@ -166,7 +172,8 @@ TEST(LocalityQuery, AgreesWithBruteForceThroughChanges) {
       if (range[0] < 0 || range[0] + range[1] > model.size()) continue;
       for (int k = range[1] - 1; k >= 0; --k) {
         const int index = range[0] + k, last = model.size() - 1;
-        for (int a = 0; a < 3; ++a) std::swap(model.points[3 * index + a], model.points[3 * last + a]);
+        for (int a = 0; a < 3; ++a)
+          std::swap(model.points[3 * index + a], model.points[3 * last + a]);
         model.points.resize(model.points.size() - 3);
       }
       expectAgrees(*query, model, rng, 60);
@@ -222,7 +229,8 @@ TEST(LocalityQuery, FindAllNeighbors) {
   std::vector<int> count(model.size());
   for (size_t k = 0; k < out.size(); k += 2) {
     ++count[out[k]];
-    EXPECT_TRUE(std::binary_search(expected.begin(), expected.end(), std::make_pair(out[k], out[k + 1])));
+    EXPECT_TRUE(
+        std::binary_search(expected.begin(), expected.end(), std::make_pair(out[k], out[k + 1])));
   }
   for (int i = 0; i < model.size(); ++i) EXPECT_EQ(count[i], std::min(perPoint[i], 3)) << i;
   query->findAllNeighbors(r, 0, out);

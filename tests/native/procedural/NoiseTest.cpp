@@ -19,7 +19,8 @@ const float kInf = std::numeric_limits<float>::infinity();
 // A coordinate with few mantissa bits (a multiple of 1/1024 below 2^10), so
 // that adding a small integer or a step of 1/512 to it is exact.
 float coarse(std::mt19937& rng, float range) {
-  std::uniform_int_distribution<int> d(static_cast<int>(-range * 1024), static_cast<int>(range * 1024));
+  std::uniform_int_distribution<int> d(static_cast<int>(-range * 1024),
+                                       static_cast<int>(range * 1024));
   return static_cast<float>(d(rng)) / 1024.0f;
 }
 
@@ -40,8 +41,9 @@ float simplexAt(int n, const float* p, float* d) {
 }
 
 float flowAt(int n, const float* p, float angle, float* d) {
-  if (n == 2) return d ? srdnoise2(p[0], p[1], angle, d, d + 1)
-                       : srdnoise2(p[0], p[1], angle, nullptr, nullptr);
+  if (n == 2)
+    return d ? srdnoise2(p[0], p[1], angle, d, d + 1)
+             : srdnoise2(p[0], p[1], angle, nullptr, nullptr);
   return d ? srdnoise3(p[0], p[1], p[2], angle, d, d + 1, d + 2)
            : srdnoise3(p[0], p[1], p[2], angle, nullptr, nullptr, nullptr);
 }
@@ -262,7 +264,8 @@ TEST(Noise, ValuesStayWithinPublishedRange) {
     }
   }
   for (int i = 0; i < 14; ++i) {
-    RecordProperty("range_" + std::to_string(i), std::to_string(lo[i]) + " " + std::to_string(hi[i]));
+    RecordProperty("range_" + std::to_string(i),
+                   std::to_string(lo[i]) + " " + std::to_string(hi[i]));
     EXPECT_GE(lo[i], -1.0f) << "function " << i;
     EXPECT_LE(hi[i], 1.0f) << "function " << i;
     // The range is used, not collapsed to a sliver.
@@ -331,20 +334,50 @@ TEST(Noise, OctaveSums) {
       std::fill(d.begin(), d.end(), 42.0f);
       float* derivatives = fn >= 8 ? d.data() : nullptr;
       switch (fn) {
-        case 0: noise.perlinNoise1v(in.data(), out.data(), kCount); break;
-        case 1: noise.perlinNoise2v(in.data(), out.data(), kCount); break;
-        case 2: noise.perlinNoise3v(in.data(), out.data(), kCount); break;
-        case 3: noise.perlinNoise4v(in.data(), out.data(), kCount); break;
-        case 4: noise.perlinPeriodicNoise1v(in.data(), out.data(), kCount, period[0]); break;
-        case 5: noise.perlinPeriodicNoise2v(in.data(), out.data(), kCount, period[0], period[1]); break;
-        case 6: noise.perlinPeriodicNoise3v(in.data(), out.data(), kCount, period[0], period[1], period[2]); break;
-        case 7: noise.perlinPeriodicNoise4v(in.data(), out.data(), kCount, period[0], period[1], period[2], period[3]); break;
-        case 8: noise.simplexNoise1v(in.data(), out.data(), kCount, derivatives); break;
-        case 9: noise.simplexNoise2v(in.data(), out.data(), kCount, derivatives); break;
-        case 10: noise.simplexNoise3v(in.data(), out.data(), kCount, derivatives); break;
-        case 11: noise.simplexNoise4v(in.data(), out.data(), kCount, derivatives); break;
-        case 12: noise.simplexFlowNoise2v(in.data(), out.data(), kCount, angle, derivatives); break;
-        default: noise.simplexFlowNoise3v(in.data(), out.data(), kCount, angle, derivatives); break;
+        case 0:
+          noise.perlinNoise1v(in.data(), out.data(), kCount);
+          break;
+        case 1:
+          noise.perlinNoise2v(in.data(), out.data(), kCount);
+          break;
+        case 2:
+          noise.perlinNoise3v(in.data(), out.data(), kCount);
+          break;
+        case 3:
+          noise.perlinNoise4v(in.data(), out.data(), kCount);
+          break;
+        case 4:
+          noise.perlinPeriodicNoise1v(in.data(), out.data(), kCount, period[0]);
+          break;
+        case 5:
+          noise.perlinPeriodicNoise2v(in.data(), out.data(), kCount, period[0], period[1]);
+          break;
+        case 6:
+          noise.perlinPeriodicNoise3v(in.data(), out.data(), kCount, period[0], period[1],
+                                      period[2]);
+          break;
+        case 7:
+          noise.perlinPeriodicNoise4v(in.data(), out.data(), kCount, period[0], period[1],
+                                      period[2], period[3]);
+          break;
+        case 8:
+          noise.simplexNoise1v(in.data(), out.data(), kCount, derivatives);
+          break;
+        case 9:
+          noise.simplexNoise2v(in.data(), out.data(), kCount, derivatives);
+          break;
+        case 10:
+          noise.simplexNoise3v(in.data(), out.data(), kCount, derivatives);
+          break;
+        case 11:
+          noise.simplexNoise4v(in.data(), out.data(), kCount, derivatives);
+          break;
+        case 12:
+          noise.simplexFlowNoise2v(in.data(), out.data(), kCount, angle, derivatives);
+          break;
+        default:
+          noise.simplexFlowNoise3v(in.data(), out.data(), kCount, angle, derivatives);
+          break;
       }
       auto single = [&](const float* p, float* dd) -> float {
         if (fn < 4) return classicAt(n, p);
@@ -358,7 +391,8 @@ TEST(Noise, OctaveSums) {
         const float expected = expect(single, p, n, derivatives ? ed : nullptr);
         ASSERT_EQ(out[k], expected) << "function " << fn << " point " << k;
         for (int a = 0; derivatives && a < n; ++a)
-          ASSERT_EQ(d[static_cast<size_t>(k) * n + a], ed[a]) << "function " << fn << " point " << k;
+          ASSERT_EQ(d[static_cast<size_t>(k) * n + a], ed[a])
+              << "function " << fn << " point " << k;
       }
     }
   };

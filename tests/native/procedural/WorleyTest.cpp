@@ -35,9 +35,10 @@ std::vector<Feature> bruteForce(const double at[3]) {
     for (int dy = -1; dy <= 1; ++dy) {
       for (int dz = -1; dz <= 1; ++dz) {
         const int64_t cube[3] = {c[0] + dx, c[1] + dy, c[2] + dz};
-        uint32_t seed = static_cast<uint32_t>(
-            (702395077ull * static_cast<uint64_t>(cube[0]) + 915488749ull * static_cast<uint64_t>(cube[1]) +
-             2120969693ull * static_cast<uint64_t>(cube[2])) & 0xffffffffull);
+        uint32_t seed = static_cast<uint32_t>((702395077ull * static_cast<uint64_t>(cube[0]) +
+                                               915488749ull * static_cast<uint64_t>(cube[1]) +
+                                               2120969693ull * static_cast<uint64_t>(cube[2])) &
+                                              0xffffffffull);
         const int count = noiseref::kPoissonCount[seed >> 24];
         auto step = [&] { seed = seed * 1402024253u + 586950981u; };
         step();

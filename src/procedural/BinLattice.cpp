@@ -12,7 +12,10 @@ lqDB* lqCreateDatabase(float originx, float originy, float originz, float sizex,
     if (!std::isfinite(origin[a]) || !(size[a] > 0.0f) || !std::isfinite(size[a])) return nullptr;
   }
   if (divx < 1 || divy < 1 || divz < 1) return nullptr;
-  const int64_t bins = int64_t{divx} * divy * divz;
+  // Checked one factor at a time: three ints can overflow even 64 bits.
+  const int64_t columns = int64_t{divx} * divy;
+  if (columns > INT32_MAX) return nullptr;
+  const int64_t bins = columns * divz;
   if (bins > INT32_MAX) return nullptr;
 
   lqDB* db = static_cast<lqDB*>(std::malloc(sizeof(lqDB)));

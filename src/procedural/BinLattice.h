@@ -74,6 +74,37 @@ inline void visitList(const lqClientProxy* proxy, float x, float y, float z, flo
 
 namespace lqdetail {
 
+// Walks up to kLists bin lists side by side, one proxy of each per round: the
+// next proxy of one list is fetched while the others are visited, instead of
+// each list waiting for its own proxies one after another.
+class Walk {
+ public:
+  static constexpr int kLists = 32;
+  bool full() const { return mCount == kLists; }
+  void add(const lqClientProxy* head) { mLists[mCount++] = head; }
+
+  template <class Function>
+  void run(float x, float y, float z, float r2, Function& function) {
+    while (mCount > 0) {
+      int kept = 0;
+      for (int k = 0; k < mCount; ++k) {
+        const lqClientProxy* proxy = mLists[k];
+        const float dx = proxy->x - x;
+        const float dy = proxy->y - y;
+        const float dz = proxy->z - z;
+        const float d2 = dx * dx + dy * dy + dz * dz;
+        if (d2 < r2) function(proxy->object, d2);
+        if (proxy->next != nullptr) mLists[kept++] = proxy->next;
+      }
+      mCount = kept;
+    }
+  }
+
+ private:
+  const lqClientProxy* mLists[kLists];
+  int mCount = 0;
+};
+
 // Bins whose box lies farther from the query point than the radius are
 // skipped. The box of a bin is widened by the rounding that bin coordinates
 // may carry, and the test keeps a margin over float squared distances, so a
@@ -126,6 +157,7 @@ void lqMapOverAllObjectsInLocality(const lqDB* db, float x, float y, float z, fl
     last[a] = cell(hi[a], origin[a], size[a], div[a]);
   }
   if (!misses) {
+    lqdetail::Walk walk;
     double near[3][lqdetail::kCullSpan];
     bool cull = r2 < FLT_MAX;
     for (int a = 0; a < 3 && cull; ++a)
@@ -138,17 +170,14 @@ void lqMapOverAllObjectsInLocality(const lqDB* db, float x, float y, float z, fl
         const double dxy = cull ? dx + near[1][iy - first[1]] : 0.0;
         if (cull && dxy > limit) continue;
         lqClientProxy* const* row = db->bins + (static_cast<size_t>(ix) * div[1] + iy) * div[2];
-        // The first proxies of a row's lists are fetched together: walking
-        // one list after another would wait for each in turn.
         for (int iz = first[2]; iz <= last[2]; ++iz) {
-          if (row[iz] != nullptr) __builtin_prefetch(row[iz]);
-        }
-        for (int iz = first[2]; iz <= last[2]; ++iz) {
-          if (cull && dxy + near[2][iz - first[2]] > limit) continue;
-          lqdetail::visitList(row[iz], x, y, z, r2, function);
+          if (row[iz] == nullptr || (cull && dxy + near[2][iz - first[2]] > limit)) continue;
+          if (walk.full()) walk.run(x, y, z, r2, function);
+          walk.add(row[iz]);
         }
       }
     }
+    walk.run(x, y, z, r2, function);
   }
   if (other || misses) lqdetail::visitList(db->other, x, y, z, r2, function);
 }

@@ -5,8 +5,13 @@
 
 #include "scene/LightSource.h"
 
-SceneNode::SceneNode() : mTransform(new Transform()), mWorldTransform(new Transform()) {
+SceneNode::SceneNode()
+    : mTransform(new Transform()),
+      mWorldTransform(new Transform()),
+      mRenderState(new RenderState()),
+      mAccumulatedRenderState(new RenderState()) {
   addMonitoredSource(mTransform.get());
+  addMonitoredSource(mRenderState.get());
 }
 
 SceneNode::~SceneNode() {
@@ -118,6 +123,17 @@ void SceneNode::setWorldDirty() {
   if (mDirty & WORLD_DIRTY) return;
   mDirty |= WORLD_DIRTY;
   for (const SmartPointer<SceneNode>& child : mChildren) child->setWorldDirty();
+}
+
+const SmartPointer<RenderState>& SceneNode::getAccumulatedRenderState() const {
+  if ((mDirty & RENDER_STATE_DIRTY) == 0) return mAccumulatedRenderState;
+  mDirty &= ~RENDER_STATE_DIRTY;
+  if (mParent != nullptr) {
+    mAccumulatedRenderState->combine(*mParent->getAccumulatedRenderState(), *mRenderState);
+  } else {
+    mAccumulatedRenderState->set(*mRenderState);
+  }
+  return mAccumulatedRenderState;
 }
 
 void SceneNode::setRenderStateDirty() {

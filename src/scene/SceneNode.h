@@ -8,6 +8,7 @@
 #include "math/AABB.h"
 #include "math/BoundingVolume.h"
 #include "math/Transform.h"
+#include "render/graph/RenderState.h"
 #include "runtime/JAccess.h"
 #include "runtime/NativeClass.h"
 #include "runtime/SmartPointer.h"
@@ -143,6 +144,11 @@ class SceneNode : public NativeClass,
 
   // Marks this node's subtree world-dirty; stops at a node already marked.
   virtual void setWorldDirty();
+  // Render state. The node's own state (always the same object) and the
+  // combination of the states from the root down to this node, the later one
+  // winning field by field.
+  const SmartPointer<RenderState>& getRenderState() const { return mRenderState; }
+  const SmartPointer<RenderState>& getAccumulatedRenderState() const;
   // Marks this node's subtree for a new accumulated render state; stops at a
   // node already marked.
   void setRenderStateDirty();
@@ -202,6 +208,8 @@ class SceneNode : public NativeClass,
   mutable std::unique_ptr<LightList> mAccumulatedLights;
   mutable std::vector<LightEntry> mLights;  // scans erase expired entries
   SceneNode* mParent = nullptr;
+  SmartPointer<RenderState> mRenderState;
+  SmartPointer<RenderState> mAccumulatedRenderState;
   int mReferenceFrame = 0;
   mutable unsigned int mDirty = WORLD_DIRTY | BOUNDS_DIRTY;
   uint32_t mLightGeneration = 0;

@@ -106,6 +106,20 @@ jobject JNICALL getWorldTransform(JNIEnv* env, jobject self) {
   return n != nullptr ? natives::toJava(n->getWorldTransform()) : nullptr;
 }
 
+jobject JNICALL getRenderState(JNIEnv* env, jobject self) {
+  SceneNode* n = node(env, self);
+  return n != nullptr ? natives::toJava(n->getRenderState()) : nullptr;
+}
+
+jobject JNICALL getAccumulatedRenderState(JNIEnv* env, jobject self) {
+  SceneNode* n = node(env, self);
+  return n != nullptr ? natives::toJava(n->getAccumulatedRenderState()) : nullptr;
+}
+
+void JNICALL setRenderStateDirty(JNIEnv* env, jobject self) {
+  if (SceneNode* n = node(env, self)) n->setRenderStateDirty();
+}
+
 jboolean JNICALL isAncestor(JNIEnv* env, jobject self, jobject other) {
   SceneNode* n = node(env, self);
   SmartPointer<SceneNode> o = javamath::peer<SceneNode>(env, other);
@@ -209,6 +223,7 @@ jstring JNICALL toString(JNIEnv* env, jobject self) {
 #define LIGHT_SOURCE "Lcom/brindlewaxen/tavrin/LightSource;"
 #define VOLUME "Lcom/brindlewaxen/tavrin/math/BoundingVolume;"
 #define TRANSFORM "Lcom/brindlewaxen/tavrin/Transform;"
+#define RENDER_STATE "Lcom/brindlewaxen/tavrin/render/RenderState;"
 #define STRING "Ljava/lang/String;"
 #define LIST "Ljava/util/List;"
 
@@ -230,6 +245,9 @@ const JNINativeMethod kMethods[] = {
     TAVRIN_METHOD("setTransform", "(" TRANSFORM ")V", setTransform),
     TAVRIN_METHOD("getTransform", "()" TRANSFORM, getTransform),
     TAVRIN_METHOD("getWorldTransform", "()" TRANSFORM, getWorldTransform),
+    TAVRIN_METHOD("getRenderState", "()" RENDER_STATE, getRenderState),
+    TAVRIN_METHOD("getAccumulatedRenderState", "()" RENDER_STATE, getAccumulatedRenderState),
+    TAVRIN_METHOD("setRenderStateDirty", "()V", setRenderStateDirty),
     TAVRIN_METHOD("isAncestor", "(" NODE ")Z", isAncestor),
     TAVRIN_METHOD("setVisible", "(Z)V", setVisible),
     TAVRIN_METHOD("isVisible", "()Z", isVisible),

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "math/AABB.h"
+#include "render/graph/RenderState.h"
 #include "scene/LightSource.h"
 #include "scene/SceneNode.h"
 
@@ -261,6 +262,31 @@ TEST(SceneNode, RenderStateDirtyMarksStopWhereTheBitIsSet) {
   static_cast<ProbeNode&>(*child).clearDirty(SceneNode::RENDER_STATE_DIRTY);
   parent->setRenderStateDirty();
   EXPECT_FALSE(child->getDirty() & SceneNode::RENDER_STATE_DIRTY);
+}
+
+TEST(SceneNode, AccumulatedRenderStatesCombineParentBeforeChild) {
+  Node root = makeNode(), child = makeNode(), leaf = makeNode();
+  root->addChild(child);
+  child->addChild(leaf);
+  root->getRenderState()->setCullFace(0x404);  // GL_FRONT
+  root->getRenderState()->setDepthTestEnabled(true);
+  child->getRenderState()->setCullFace(0x405);  // GL_BACK
+  const RenderState& leafState = *leaf->getAccumulatedRenderState();
+  EXPECT_EQ(leafState.getValues().cullFace, 0x405u) << "the lower node wins";
+  EXPECT_TRUE(leafState.has(RenderState::DEPTH_TEST_ENABLED)) << "what only the root sets stays";
+  EXPECT_TRUE(leafState.getDepthTestEnabled());
+  EXPECT_EQ(root->getAccumulatedRenderState()->getValues().cullFace, 0x404u);
+
+  // Changes above reach the nodes below on the next query, and only then.
+  root->getRenderState()->setDepthTestEnabled(false);
+  EXPECT_TRUE(leaf->getDirty() & SceneNode::RENDER_STATE_DIRTY);
+  EXPECT_FALSE(leaf->getAccumulatedRenderState()->getDepthTestEnabled());
+  EXPECT_EQ(leaf->getDirty() & SceneNode::RENDER_STATE_DIRTY, 0u);
+
+  // A subtree taken out no longer inherits.
+  root->removeChild(child);
+  EXPECT_FALSE(leaf->getAccumulatedRenderState()->has(RenderState::DEPTH_TEST_ENABLED));
+  EXPECT_EQ(leaf->getAccumulatedRenderState()->getValues().cullFace, 0x405u);
 }
 
 // ---- Controllers ----

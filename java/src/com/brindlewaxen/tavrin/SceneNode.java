@@ -1,6 +1,7 @@
 package com.brindlewaxen.tavrin;
 
 import com.brindlewaxen.tavrin.math.BoundingVolume;
+import com.brindlewaxen.tavrin.render.RenderState;
 import com.brindlewaxen.tavrin.util.NativeClass;
 import java.util.List;
 
@@ -115,6 +116,18 @@ public class SceneNode extends NativeClass {
 
   /** See {@link #setReferenceFrame}. */
   public native int getReferenceFrame();
+
+  /** The node's own render state (always the same object); change it to restyle the subtree. */
+  public native RenderState getRenderState();
+
+  /**
+   * The render states from the root down to this node combined, a lower node's fields winning
+   * over those above. Read it, do not change it.
+   */
+  public native RenderState getAccumulatedRenderState();
+
+  /** Makes the subtree recompute its accumulated render states when next asked. */
+  public native void setRenderStateDirty();
 
   /** True when other is this node or one of its descendants; false for null. */
   public native boolean isAncestor(SceneNode other);

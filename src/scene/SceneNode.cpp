@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "render/graph/Camera.h"
 #include "scene/LightSource.h"
 
 SceneNode::SceneNode()
@@ -90,6 +91,18 @@ bool SceneNode::isAncestor(const SceneNode* other) const {
     if (node == this) return true;
   }
   return false;
+}
+
+SmartPointer<Camera> SceneNode::findCamera() const {
+  for (const SceneNode* node = this; node != nullptr; node = node->mParent) {
+    if (node->getNodeType() != NODE_RENDERER) continue;
+    if (SmartPointer<Camera> camera = node->getHostedCamera()) return camera;
+  }
+  return nullptr;
+}
+
+SmartPointer<Camera> SceneNode::getHostedCamera() const {
+  return nullptr;
 }
 
 // ---- Transform and bounds ----

@@ -165,7 +165,7 @@ class SceneNode : public NativeClass,
   void clearDirty(unsigned int bits) const { mDirty &= ~bits; }
 
   // The camera of the renderer this node hosts; only renderer nodes have one.
-  virtual Camera* getHostedCamera() const { return nullptr; }
+  virtual SmartPointer<Camera> getHostedCamera() const;
 
  private:
   struct LightEntry {

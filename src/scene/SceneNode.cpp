@@ -117,10 +117,17 @@ void SceneNode::setTransform(const SmartPointer<Transform>& t) {
 const SmartPointer<Transform>& SceneNode::getWorldTransform() const {
   if ((mDirty & WORLD_DIRTY) == 0) return mWorldTransform;
   mDirty &= ~WORLD_DIRTY;
-  if (mParent != nullptr && mReferenceFrame == 0) {
-    mWorldTransform->combine(*mParent->getWorldTransform(), *mTransform);
-  } else {
+  const Transform* parent =
+      mParent != nullptr && mReferenceFrame == 0 ? mParent->getWorldTransform().get() : nullptr;
+  // parent * local, reported once (Transform::combine would report each step).
+  if (parent == nullptr || parent->isIdentity()) {
     mWorldTransform->set(*mTransform);
+  } else if (mTransform->isIdentity()) {
+    mWorldTransform->set(*parent);
+  } else {
+    Matrix4 product;
+    product.multiply(parent->getMatrix(), mTransform->getMatrix());
+    mWorldTransform->set(product);
   }
   mDirty |= WORLD_BOUNDS_DIRTY;
   return mWorldTransform;

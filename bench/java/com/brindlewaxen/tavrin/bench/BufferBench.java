@@ -59,8 +59,9 @@ public final class BufferBench {
     for (int i = 0; i < FLOATS; ++i) {
       floats[i] = i * 0.5f;
     }
-    ByteOrder other =
-        ByteOrder.nativeOrder() == ByteOrder.LITTLE_ENDIAN ? ByteOrder.BIG_ENDIAN : ByteOrder.LITTLE_ENDIAN;
+    ByteOrder other = ByteOrder.nativeOrder() == ByteOrder.LITTLE_ENDIAN
+        ? ByteOrder.BIG_ENDIAN
+        : ByteOrder.LITTLE_ENDIAN;
     final ByteBuffer same = ByteBuffer.allocateDirect(BYTES).order(ByteOrder.nativeOrder());
     final ByteBuffer swapped = ByteBuffer.allocateDirect(BYTES).order(other);
 

@@ -1,9 +1,10 @@
 // Natives of com.brindlewaxen.tavrin.math.SMath: the kernels on Java float
 // arrays, each matrix or vector an (array, offset) pair. A request whose
 // arrays are null or too short for the floats it needs does nothing (false
-// for the inversions). Arrays are pinned (critical access); inputs are copied
-// aside before the result is written, so arguments may share an array in any
-// way.
+// for the inversions). Inputs are copied aside before the result is written,
+// so arguments may share an array in any
+// way. Every value is at most 16 floats, so it is copied in and out with the
+// region calls, which cost less than pinning the array.
 
 #include <jni.h>
 
@@ -21,23 +22,19 @@ bool fits(JNIEnv* env, jfloatArray array, jint offset, int count) {
   return static_cast<jlong>(offset) + count <= static_cast<jlong>(env->GetArrayLength(array));
 }
 
-// Copies count floats from offset on; false when the array cannot be pinned.
-bool copyIn(JNIEnv* env, jfloatArray array, jint offset, int count, float* out) {
-  void* pinned = env->GetPrimitiveArrayCritical(array, nullptr);
-  if (pinned == nullptr) return false;
-  std::memcpy(out, static_cast<const float*>(pinned) + offset, count * sizeof(float));
-  env->ReleasePrimitiveArrayCritical(array, pinned, JNI_ABORT);
-  return true;
+// Copies count floats from offset on (fits() has checked the range).
+void copyIn(JNIEnv* env, jfloatArray array, jint offset, int count, float* out) {
+  env->GetFloatArrayRegion(array, offset, count, out);
 }
 
-// Runs kernel(values) on the pinned floats from offset on; the array is
+// Runs kernel(values) on a copy of the N floats from offset on; they are
 // written back only when the kernel reports a change.
-template <class Kernel>
+template <int N, class Kernel>
 bool update(JNIEnv* env, jfloatArray array, jint offset, Kernel kernel) {
-  void* pinned = env->GetPrimitiveArrayCritical(array, nullptr);
-  if (pinned == nullptr) return false;
-  bool changed = kernel(static_cast<float*>(pinned) + offset);
-  env->ReleasePrimitiveArrayCritical(array, pinned, changed ? 0 : JNI_ABORT);
+  float values[N];
+  env->GetFloatArrayRegion(array, offset, N, values);
+  bool changed = kernel(values);
+  if (changed) env->SetFloatArrayRegion(array, offset, N, values);
   return changed;
 }
 
@@ -47,14 +44,14 @@ bool fromSource(JNIEnv* env, jfloatArray target, jint targetOffset, jfloatArray 
                 jint sourceOffset, int (*kernel)(float*, const float*)) {
   if (!fits(env, target, targetOffset, N) || !fits(env, source, sourceOffset, N)) return false;
   float in[N];
-  if (!copyIn(env, source, sourceOffset, N, in)) return false;
-  return update(env, target, targetOffset, [&](float* out) { return kernel(out, in) != 0; });
+  copyIn(env, source, sourceOffset, N, in);
+  return update<N>(env, target, targetOffset, [&](float* out) { return kernel(out, in) != 0; });
 }
 
 template <int N>
 bool inPlace(JNIEnv* env, jfloatArray array, jint offset, int (*kernel)(float*, const float*)) {
   if (!fits(env, array, offset, N)) return false;
-  return update(env, array, offset, [&](float* m) { return kernel(m, m) != 0; });
+  return update<N>(env, array, offset, [&](float* m) { return kernel(m, m) != 0; });
 }
 
 int invert4(float* out, const float* in) {
@@ -112,8 +109,9 @@ void product(JNIEnv* env, jfloatArray out, jint outOffset, jfloatArray a, jint a
   }
   float left[N];
   float right[N];
-  if (!copyIn(env, a, aOffset, N, left) || !copyIn(env, b, bOffset, N, right)) return;
-  update(env, out, outOffset, [&](float* result) {
+  copyIn(env, a, aOffset, N, left);
+  copyIn(env, b, bOffset, N, right);
+  update<N>(env, out, outOffset, [&](float* result) {
     kernel(result, left, right);
     return true;
   });
@@ -125,8 +123,8 @@ void productInto(JNIEnv* env, jfloatArray m, jint mOffset, jfloatArray a, jint a
                  void (*kernel)(float*, const float*, const float*)) {
   if (!fits(env, m, mOffset, N) || !fits(env, a, aOffset, N)) return;
   float left[N];
-  if (!copyIn(env, a, aOffset, N, left)) return;
-  update(env, m, mOffset, [&](float* result) {
+  copyIn(env, a, aOffset, N, left);
+  update<N>(env, m, mOffset, [&](float* result) {
     kernel(result, left, result);
     return true;
   });
@@ -163,8 +161,8 @@ void JNICALL multiply3x3V3(JNIEnv* env, jclass, jfloatArray v, jint vOffset, jfl
                            jint mOffset) {
   if (!fits(env, v, vOffset, 3) || !fits(env, m, mOffset, 9)) return;
   float matrix[9];
-  if (!copyIn(env, m, mOffset, 9, matrix)) return;
-  update(env, v, vOffset, [&](float* vector) {
+  copyIn(env, m, mOffset, 9, matrix);
+  update<3>(env, v, vOffset, [&](float* vector) {
     vecmath_multiply3x3V3(vector, matrix);
     return true;
   });
@@ -177,8 +175,9 @@ void JNICALL multiply4x4Quat(JNIEnv* env, jclass, jfloatArray out, jint outOffse
   }
   float matrix[16];
   float quaternion[4];
-  if (!copyIn(env, m, mOffset, 16, matrix) || !copyIn(env, q, qOffset, 4, quaternion)) return;
-  update(env, out, outOffset, [&](float* result) {
+  copyIn(env, m, mOffset, 16, matrix);
+  copyIn(env, q, qOffset, 4, quaternion);
+  update<16>(env, out, outOffset, [&](float* result) {
     vecmath_multiply4x4Quat(result, matrix, quaternion);
     return true;
   });
@@ -187,7 +186,7 @@ void JNICALL multiply4x4Quat(JNIEnv* env, jclass, jfloatArray out, jint outOffse
 void JNICALL rotate4x4(JNIEnv* env, jclass, jfloatArray m, jint offset, jfloat angle, jfloat x,
                        jfloat y, jfloat z) {
   if (!fits(env, m, offset, 16)) return;
-  update(env, m, offset, [&](float* matrix) {
+  update<16>(env, m, offset, [&](float* matrix) {
     vecmath_rotate4x4_angleaxis(matrix, angle, x, y, z);
     return true;
   });
@@ -197,9 +196,9 @@ void JNICALL rotate4x4From(JNIEnv* env, jclass, jfloatArray out, jint outOffset,
                            jint mOffset, jfloat angle, jfloat x, jfloat y, jfloat z) {
   if (!fits(env, out, outOffset, 16) || !fits(env, m, mOffset, 16)) return;
   float matrix[16];
-  if (!copyIn(env, m, mOffset, 16, matrix)) return;
+  copyIn(env, m, mOffset, 16, matrix);
   vecmath_rotate4x4_angleaxis(matrix, angle, x, y, z);
-  update(env, out, outOffset, [&](float* result) {
+  update<16>(env, out, outOffset, [&](float* result) {
     std::memcpy(result, matrix, sizeof matrix);
     return true;
   });
@@ -208,7 +207,7 @@ void JNICALL rotate4x4From(JNIEnv* env, jclass, jfloatArray out, jint outOffset,
 void JNICALL rotate3x3(JNIEnv* env, jclass, jfloatArray m, jint offset, jfloat angle, jfloat x,
                        jfloat y, jfloat z) {
   if (!fits(env, m, offset, 9)) return;
-  update(env, m, offset, [&](float* matrix) {
+  update<9>(env, m, offset, [&](float* matrix) {
     vecmath_rotate3x3_angleaxis(matrix, angle, x, y, z);
     return true;
   });
@@ -218,9 +217,9 @@ void JNICALL rotate3x3From(JNIEnv* env, jclass, jfloatArray out, jint outOffset,
                            jint mOffset, jfloat angle, jfloat x, jfloat y, jfloat z) {
   if (!fits(env, out, outOffset, 9) || !fits(env, m, mOffset, 9)) return;
   float matrix[9];
-  if (!copyIn(env, m, mOffset, 9, matrix)) return;
+  copyIn(env, m, mOffset, 9, matrix);
   vecmath_rotate3x3_angleaxis(matrix, angle, x, y, z);
-  update(env, out, outOffset, [&](float* result) {
+  update<9>(env, out, outOffset, [&](float* result) {
     std::memcpy(result, matrix, sizeof matrix);
     return true;
   });
@@ -229,7 +228,7 @@ void JNICALL rotate3x3From(JNIEnv* env, jclass, jfloatArray out, jint outOffset,
 void JNICALL rotateEuler4x4(JNIEnv* env, jclass, jfloatArray m, jint offset, jfloat x, jfloat y,
                             jfloat z) {
   if (!fits(env, m, offset, 16)) return;
-  update(env, m, offset, [&](float* matrix) {
+  update<16>(env, m, offset, [&](float* matrix) {
     vecmath_rotate4x4_euler(matrix, x, y, z);
     return true;
   });
@@ -238,7 +237,7 @@ void JNICALL rotateEuler4x4(JNIEnv* env, jclass, jfloatArray m, jint offset, jfl
 void JNICALL rotateEuler3x3(JNIEnv* env, jclass, jfloatArray m, jint offset, jfloat x, jfloat y,
                             jfloat z) {
   if (!fits(env, m, offset, 9)) return;
-  update(env, m, offset, [&](float* matrix) {
+  update<9>(env, m, offset, [&](float* matrix) {
     vecmath_rotate3x3_euler(matrix, x, y, z);
     return true;
   });

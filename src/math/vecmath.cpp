@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "math/sincos.h"
 #include "math/vecmathStandard.h"
 #include "platform/AndroidLog.h"
 #include "platform/CpuFeatures.h"
@@ -122,9 +123,8 @@ inline void withVector(const float* a, const float* s, float* out, int n, Op op)
 // The 3x3 rotation part, written with a column stride of 3 or 4.
 template <int Stride>
 void writeAngleAxis(float* m, float angle, float x, float y, float z) {
-  double radians = angle * kDegreesToRadians;
-  double co = std::cos(radians);
-  double si = std::sin(radians);
+  double co, si;
+  vecmath_detail::sinCos(angle * kDegreesToRadians, &si, &co);
   auto at = [m](int row, int column) -> float& { return m[column * Stride + row]; };
   int plain = -1;
   if (x == 1.0f && y == 0.0f && z == 0.0f) plain = 0;
@@ -165,10 +165,10 @@ void writeAngleAxis(float* m, float angle, float x, float y, float z) {
 // Rx(x)*Ry(y)*Rz(z), written with a column stride of 3 or 4.
 template <int Stride>
 void writeEuler(float* m, float x, float y, float z) {
-  double rx = x * kDegreesToRadians, ry = y * kDegreesToRadians, rz = z * kDegreesToRadians;
-  double cx = std::cos(rx), sx = std::sin(rx);
-  double cy = std::cos(ry), sy = std::sin(ry);
-  double cz = std::cos(rz), sz = std::sin(rz);
+  double sines[2], cosines[2], cz, sz;
+  vecmath_detail::sinCos2(x * kDegreesToRadians, y * kDegreesToRadians, sines, cosines);
+  vecmath_detail::sinCos(z * kDegreesToRadians, &sz, &cz);
+  double sx = sines[0], cx = cosines[0], sy = sines[1], cy = cosines[1];
   auto at = [m](int row, int column) -> float& { return m[column * Stride + row]; };
   at(0, 0) = static_cast<float>(cy * cz);
   at(0, 1) = static_cast<float>(-cy * sz);
@@ -257,16 +257,20 @@ void multiply4x4(float* out, const float* a, const float* b) {
 #if defined(__SSE2__)
   const __m128 a0 = _mm_loadu_ps(a), a1 = _mm_loadu_ps(a + 4);
   const __m128 a2 = _mm_loadu_ps(a + 8), a3 = _mm_loadu_ps(a + 12);
-  __m128 r[4];
-  for (int j = 0; j < 4; ++j) {
-    const float* column = b + j * 4;
-    r[j] = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(a0, _mm_set1_ps(column[0])),
-                                            _mm_mul_ps(a1, _mm_set1_ps(column[1]))),
-                                 _mm_mul_ps(a2, _mm_set1_ps(column[2]))),
-                      _mm_mul_ps(a3, _mm_set1_ps(column[3])));
-  }
+  auto column = [&](const float* bj) {
+    const __m128 c = _mm_loadu_ps(bj);
+    return _mm_add_ps(
+        _mm_add_ps(_mm_mul_ps(a0, _mm_shuffle_ps(c, c, _MM_SHUFFLE(0, 0, 0, 0))),
+                   _mm_mul_ps(a1, _mm_shuffle_ps(c, c, _MM_SHUFFLE(1, 1, 1, 1)))),
+        _mm_add_ps(_mm_mul_ps(a2, _mm_shuffle_ps(c, c, _MM_SHUFFLE(2, 2, 2, 2))),
+                   _mm_mul_ps(a3, _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 3, 3)))));
+  };
   // Every input is read before the first store, so out may be a or b.
-  for (int j = 0; j < 4; ++j) _mm_storeu_ps(out + j * 4, r[j]);
+  const __m128 r0 = column(b), r1 = column(b + 4), r2 = column(b + 8), r3 = column(b + 12);
+  _mm_storeu_ps(out, r0);
+  _mm_storeu_ps(out + 4, r1);
+  _mm_storeu_ps(out + 8, r2);
+  _mm_storeu_ps(out + 12, r3);
 #else
   float result[16];
   for (int j = 0; j < 4; ++j) {

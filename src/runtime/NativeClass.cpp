@@ -48,8 +48,14 @@ const char* NativeClass::getClassName() const {
 
 bool NativeClass::hasJavaObject() const {
   JavaObject peer;
-  mJavaObject.get(peer);
+  livePeer(peer);
   return !peer.isNull();
+}
+
+void NativeClass::livePeer(JavaObject& out) const {
+  mJavaObject.get(out);
+  // A peer closed while this object lives on elsewhere no longer stands for it.
+  if (!out.isNull() && toNative(out.get()) != this) out = JavaObject();
 }
 
 JavaObject NativeClass::makePeer() const {
@@ -64,13 +70,17 @@ JavaObject NativeClass::makePeer() const {
 }
 
 jobject NativeClass::getLocal() const {
-  if (jobject local = mJavaObject.getLocal()) return local;
+  if (jobject local = mJavaObject.getLocal()) {
+    JNIEnv* env = bootstrap::getEnv();
+    if (toNative(env, local) == this) return local;
+    env->DeleteLocalRef(local);  // closed: make a new peer
+  }
   return makePeer().getLocal();
 }
 
 JavaObject NativeClass::getInstance() const {
   JavaObject result;
-  mJavaObject.get(result);
+  livePeer(result);
   if (result.isNull()) result = makePeer();
   return result;
 }

@@ -44,6 +44,8 @@ class NativeClass : public ObjectBase {
   NativeClass() = default;
 
  private:
+  // The linked peer if it is still alive and not closed; else out is empty.
+  void livePeer(JavaObject& out) const;
   // Makes a peer owning one new reference and links it; empty on failure.
   JavaObject makePeer() const;
 

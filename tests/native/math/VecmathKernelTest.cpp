@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "math/sincos.h"
 #include "math/vecmath.h"
 
 namespace {
@@ -530,3 +531,35 @@ TEST(VecmathFreeFunctions, CallThroughTheActiveTable) {
 }
 
 }  // namespace
+
+// The rotation kernels' own sine and cosine stand in for the library's: over
+// quadrant edges, negative angles, multiples of whole turns and the handover
+// to the library, they agree to a few double ulps.
+TEST(VecmathSinCos, AgreesWithTheMathLibrary) {
+  std::mt19937 random(99);
+  std::vector<double> angles = {0.0, -0.0, 1e-300, 0.7853981633974483, 1.5707963267948966,
+                                -3.141592653589793, 6.283185307179586, 1048575.9, 1048576.0,
+                                1048577.0, -2e6, 1e10};
+  std::uniform_real_distribution<double> degrees(-100000.0, 100000.0);
+  for (int i = 0; i < 200000; ++i) angles.push_back(float(degrees(random)) * 0.017453292);
+  for (int quadrant = -8; quadrant <= 8; ++quadrant) {
+    angles.push_back(quadrant * 90.0f * 0.017453292);  // the kernels' own quadrant edges
+  }
+  for (size_t i = 0; i < angles.size(); ++i) {
+    double x = angles[i], other = angles[(i * 7919) % angles.size()];
+    double s, c, pairS[2], pairC[2];
+    vecmath_detail::sinCos(x, &s, &c);
+    ASSERT_NEAR(s, std::sin(x), 4e-16) << x;
+    ASSERT_NEAR(c, std::cos(x), 4e-16) << x;
+    vecmath_detail::sinCos2(x, other, pairS, pairC);  // side by side, same answers
+    ASSERT_EQ(pairS[0], s) << x;
+    ASSERT_EQ(pairC[0], c) << x;
+    ASSERT_NEAR(pairS[1], std::sin(other), 4e-16) << other;
+    ASSERT_NEAR(pairC[1], std::cos(other), 4e-16) << other;
+  }
+  double s, c;
+  vecmath_detail::sinCos(NAN, &s, &c);
+  EXPECT_TRUE(std::isnan(s) && std::isnan(c));
+  vecmath_detail::sinCos(INFINITY, &s, &c);
+  EXPECT_TRUE(std::isnan(s) && std::isnan(c));
+}

@@ -120,6 +120,35 @@ TEST(JavaPeer, SamePeerWhileAliveNewPeerAfterCollection) {
   EXPECT_TRUE(destroyed);
 }
 
+TEST(JavaPeer, ClosedPeerIsReplacedWhileTheObjectLivesOn) {
+  JNIEnv* env = tavrintest::jvmEnv();
+  ASSERT_NE(env, nullptr);
+  SmartPointer<TestObject> object(new TestObject(nullptr));
+  jobject first = object->getLocal();
+  ASSERT_NE(first, nullptr);
+  auto close = [env](jobject peer) {
+    jclass cls = env->GetObjectClass(peer);
+    env->CallVoidMethod(peer, env->GetMethodID(cls, "close", "()V"));
+    env->DeleteLocalRef(cls);
+  };
+  close(first);
+  ASSERT_FALSE(env->ExceptionCheck());
+  EXPECT_EQ(object->getStrongCount(), 1) << "close gave the peer's reference back";
+  EXPECT_FALSE(object->hasJavaObject());
+
+  // Native code hands the object out again: a live peer, not the closed one.
+  jobject second = object->getLocal();
+  ASSERT_NE(second, nullptr);
+  EXPECT_FALSE(env->IsSameObject(first, second));
+  EXPECT_EQ(NativeClass::toNative(env, second), object.get());
+  EXPECT_EQ(object->getStrongCount(), 2);
+  JavaObject third = object->getInstance();
+  EXPECT_TRUE(env->IsSameObject(third.get(), second));
+  close(second);
+  env->DeleteLocalRef(first);
+  env->DeleteLocalRef(second);
+}
+
 TEST(JavaPeer, MillionPeersLeaveNothingBehind) {
   JNIEnv* env = tavrintest::jvmEnv();
   ASSERT_NE(env, nullptr);

@@ -15,7 +15,7 @@ public final class BufferBench {
   private static final int BYTES = 1 << 20;
   private static final int FLOATS = BYTES / 4;
   private static final int COPIES = 400;
-  private static final int ROUNDS = 9;
+  private static final int ROUNDS = 15;
 
   private BufferBench() {}
 

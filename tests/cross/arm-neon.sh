@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Cross-builds the vector and matrix kernels and their VM-free tests for
-# 32-bit ARM with NEON and runs them under qemu on a NEON-capable CPU model,
-# so the NEON kernel set is exercised and compared with the standard one.
+# Cross-builds the vector and matrix kernels, the buffer copies and their
+# VM-free tests for 32-bit ARM with NEON and runs them under qemu on a
+# NEON-capable CPU model, so the NEON code is exercised (and the NEON kernel
+# set compared with the standard one).
 # Usage: tests/cross/arm-neon.sh [gtest args]   (build dir: $TAVRIN_CROSS_DIR)
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
@@ -46,6 +47,8 @@ SOURCES=(
   src/math/vecmath_neon.cpp
   src/platform/host/AndroidLog.cpp
   src/platform/host/CpuFeatures.cpp
+  src/runtime/BufferCopy.cpp
+  tests/native/buffers/BufferCopyTest.cpp
   tests/native/math/VecmathKernelTest.cpp
   tests/native/math/VecmathSelectionTest.cpp
 )

@@ -223,6 +223,19 @@ TEST(RenderStateGL, OneStencilFaceMakesTwoSeparateCallsFrontFirst) {
   EXPECT_EQ(getInt(GL_STENCIL_BACK_FUNC), GL_EQUAL);
   EXPECT_EQ(getInt(GL_STENCIL_BACK_REF), 1);
 
+  // On a fresh state one face alone still gives GL a valid other face.
+  RS fresh, mirror;
+  fresh.setStencilFuncSeparate(GL_BACK, GL_NOTEQUAL, 2, 0x0F);
+  fresh.setStencilOpSeparate(GL_FRONT, GL_INCR, GL_KEEP, GL_KEEP);
+  recorder.clear();
+  fresh.applyGL(mirror);
+  EXPECT_EQ(recorder.count(), 4u) << recorder.describe();
+  EXPECT_EQ(sys().glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  EXPECT_EQ(getInt(GL_STENCIL_FUNC), GL_ALWAYS);
+  EXPECT_EQ(getInt(GL_STENCIL_BACK_FUNC), GL_NOTEQUAL);
+  EXPECT_EQ(getInt(GL_STENCIL_BACK_FAIL), GL_KEEP);
+  EXPECT_EQ(getInt(GL_STENCIL_FAIL), GL_INCR);
+
   // Flags and the clear description make no call of their own.
   recorder.clear();
   for (int bit : {0, 9, 10, 11, 29, 30, -1}) state.setGL(bit);

@@ -174,7 +174,7 @@ public class RenderState extends NativeClass {
    */
   public native void setStencilOpSeparate(int face, int sfail, int dpfail, int dppass);
 
-  /** Whether the blend color field is set. */
+  /** Whether the blend colour field is set. */
   public native boolean hasBlendColor();
 
   /** Whether the blend equation field is set. */
@@ -183,7 +183,7 @@ public class RenderState extends NativeClass {
   /** Whether the blend func field is set. */
   public native boolean hasBlendFunc();
 
-  /** Whether the clear color field is set. */
+  /** Whether the clear colour field is set. */
   public native boolean hasClearColor();
 
   /** Whether the clear depth field is set. */
@@ -192,7 +192,7 @@ public class RenderState extends NativeClass {
   /** Whether the clear stencil field is set. */
   public native boolean hasClearStencil();
 
-  /** Whether the color mask field is set. */
+  /** Whether the colour mask field is set. */
   public native boolean hasColorMask();
 
   /** Whether the cull face field is set. */
@@ -207,34 +207,34 @@ public class RenderState extends NativeClass {
   /** Whether the depth range field is set. */
   public native boolean hasDepthRange();
 
-  /** Whether the blend enabled field is set. */
+  /** Whether the blend flag is set. */
   public native boolean hasBlendEnabled();
 
-  /** Whether the cull face enabled field is set. */
+  /** Whether the cull face flag is set. */
   public native boolean hasCullFaceEnabled();
 
-  /** Whether the depth test enabled field is set. */
+  /** Whether the depth test flag is set. */
   public native boolean hasDepthTestEnabled();
 
-  /** Whether the stencil test enabled field is set. */
+  /** Whether the stencil test flag is set. */
   public native boolean hasStencilTestEnabled();
 
-  /** Whether the dither enabled field is set. */
+  /** Whether the dither flag is set. */
   public native boolean hasDitherEnabled();
 
   /** Whether the front face field is set. */
   public native boolean hasFrontFace();
 
-  /** Whether the polygon offset fill enabled field is set. */
+  /** Whether the polygon offset fill flag is set. */
   public native boolean hasPolygonOffsetFillEnabled();
 
-  /** Whether the sample alpha to coverage enabled field is set. */
+  /** Whether the sample alpha to coverage flag is set. */
   public native boolean hasSampleAlphaToCoverageEnabled();
 
-  /** Whether the sample coverage enabled field is set. */
+  /** Whether the sample coverage flag is set. */
   public native boolean hasSampleCoverageEnabled();
 
-  /** Whether the scissor test enabled field is set. */
+  /** Whether the scissor test flag is set. */
   public native boolean hasScissorTestEnabled();
 
   /** Whether the line width field is set. */
@@ -255,34 +255,34 @@ public class RenderState extends NativeClass {
   /** Whether the stencil op field is set. */
   public native boolean hasStencilOp();
 
-  /** Whether the frustum cull enabled field is set. */
+  /** Whether the frustum cull flag is set. */
   public native boolean hasFrustumCullEnabled();
 
-  /** Whether the depth sort enabled field is set. */
+  /** Whether the depth sort flag is set. */
   public native boolean hasDepthSortEnabled();
 
   /** Whether the clear field is set. */
   public native boolean hasClear();
 
-  /** The blend color r. */
+  /** Red of the constant blend colour. */
   public native float getBlendColorR();
 
-  /** The blend color g. */
+  /** Green of the constant blend colour. */
   public native float getBlendColorG();
 
-  /** The blend color b. */
+  /** Blue of the constant blend colour. */
   public native float getBlendColorB();
 
-  /** The blend color a. */
+  /** Alpha of the constant blend colour. */
   public native float getBlendColorA();
 
   /** The colour blend equation. */
   public native int getBlendEquation();
 
-  /** The blend equation RGB. */
+  /** The colour blend equation. */
   public native int getBlendEquationRGB();
 
-  /** The blend equation alpha. */
+  /** The alpha blend equation. */
   public native int getBlendEquationAlpha();
 
   /** The colour source blend factor. */
@@ -291,61 +291,61 @@ public class RenderState extends NativeClass {
   /** The colour destination blend factor. */
   public native int getBlendFuncD();
 
-  /** The blend func RGB s. */
+  /** The colour source blend factor. */
   public native int getBlendFuncRGBS();
 
-  /** The blend func RGB d. */
+  /** The colour destination blend factor. */
   public native int getBlendFuncRGBD();
 
-  /** The blend func alpha s. */
+  /** The alpha source blend factor. */
   public native int getBlendFuncAlphaS();
 
-  /** The blend func alpha d. */
+  /** The alpha destination blend factor. */
   public native int getBlendFuncAlphaD();
 
-  /** The clear color r. */
+  /** Red of the clear colour. */
   public native float getClearColorR();
 
-  /** The clear color g. */
+  /** Green of the clear colour. */
   public native float getClearColorG();
 
-  /** The clear color b. */
+  /** Blue of the clear colour. */
   public native float getClearColorB();
 
-  /** The clear color a. */
+  /** Alpha of the clear colour. */
   public native float getClearColorA();
 
-  /** The clear depth. */
+  /** The depth that clears use. */
   public native float getClearDepth();
 
-  /** The clear stencil. */
+  /** The stencil value that clears use. */
   public native int getClearStencil();
 
-  /** The color mask r. */
+  /** Whether red is written. */
   public native boolean getColorMaskR();
 
-  /** The color mask g. */
+  /** Whether green is written. */
   public native boolean getColorMaskG();
 
-  /** The color mask b. */
+  /** Whether blue is written. */
   public native boolean getColorMaskB();
 
-  /** The color mask a. */
+  /** Whether alpha is written. */
   public native boolean getColorMaskA();
 
-  /** The cull face. */
+  /** Which faces culling removes. */
   public native int getCullFace();
 
-  /** The depth func. */
+  /** The depth comparison. */
   public native int getDepthFunc();
 
-  /** The depth mask. */
+  /** Whether depth is written. */
   public native boolean getDepthMask();
 
-  /** The depth range near. */
+  /** The near end of the depth range. */
   public native float getDepthRangeNear();
 
-  /** The depth range far. */
+  /** The far end of the depth range. */
   public native float getDepthRangeFar();
 
   /** The line width. */
@@ -360,19 +360,19 @@ public class RenderState extends NativeClass {
   /** The sample coverage value. */
   public native float getSampleCoverageValue();
 
-  /** The sample coverage invert. */
+  /** Whether the sample coverage is inverted. */
   public native boolean getSampleCoverageInvert();
 
-  /** The scissor x. */
+  /** Left of the scissor box, in pixels. */
   public native int getScissorX();
 
-  /** The scissor y. */
+  /** Bottom of the scissor box, in pixels. */
   public native int getScissorY();
 
-  /** The scissor w. */
+  /** Width of the scissor box, in pixels. */
   public native int getScissorW();
 
-  /** The scissor h. */
+  /** Height of the scissor box, in pixels. */
   public native int getScissorH();
 
   /** The front face's stencil function. */
@@ -432,7 +432,7 @@ public class RenderState extends NativeClass {
   /** The GL buffer bits that a clear under this state clears. */
   public native int getClearFlags();
 
-  /** The clear index. */
+  /** The clear index given with the clear flags. */
   public native int getClearIndex();
 
   /** GL_CCW (0x901) or GL_CW (0x900). */

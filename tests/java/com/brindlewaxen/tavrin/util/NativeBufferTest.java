@@ -1,0 +1,115 @@
+package com.brindlewaxen.tavrin.util;
+
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertNotNull;
+import static org.junit.jupiter.api.Assertions.assertNull;
+import static org.junit.jupiter.api.Assertions.assertSame;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import java.nio.ByteBuffer;
+import java.nio.ByteOrder;
+import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.Test;
+
+class NativeBufferTest {
+  @BeforeAll
+  static void load() {
+    System.loadLibrary("tavrincore");
+  }
+
+  private static byte[] bytesOf(float[] values) {
+    ByteBuffer bytes = ByteBuffer.allocate(values.length * 4).order(ByteOrder.nativeOrder());
+    bytes.asFloatBuffer().put(values);
+    return bytes.array();
+  }
+
+  @Test
+  void reallocOfAnArrayKeepsTheBytesAskedForAndZeroesTheRest() {
+    float[] four = {1.5f, -2.25f, 3.125f, 1e10f};
+    try (NativeBuffer buffer = new NativeBuffer(four)) {
+      assertEquals(16, buffer.getSize());
+      buffer.realloc(10);
+      float[] three = buffer.getFloatArray();
+      assertEquals(3, three.length, "10 bytes round up to whole floats");
+      assertEquals(12, buffer.getSize());
+      byte[] before = bytesOf(four);
+      byte[] after = bytesOf(three);
+      for (int i = 0; i < 10; ++i) {
+        assertEquals(before[i], after[i], "byte " + i);
+      }
+      assertEquals(0, after[10]);
+      assertEquals(0, after[11]);
+
+      buffer.realloc(20);
+      assertEquals(5, buffer.getFloatArray().length);
+      assertEquals(three[1], buffer.getFloatArray()[1]);
+      buffer.realloc(-1);
+      assertEquals(20, buffer.getSize(), "a negative size changes nothing");
+    }
+    try (NativeBuffer shorts = new NativeBuffer(new short[] {7, 0x0101, 9})) {
+      shorts.realloc(3);
+      short kept = (short) (ByteOrder.nativeOrder() == ByteOrder.LITTLE_ENDIAN ? 0x0001 : 0x0100);
+      assertArrayEquals(new short[] {7, kept}, shorts.getShortArray(), "one byte of the second");
+    }
+  }
+
+  @Test
+  void arraysComeBackOnlyAsTheirOwnType() {
+    float[] floats = {1, 2};
+    try (NativeBuffer buffer = new NativeBuffer(floats)) {
+      assertSame(floats, buffer.getFloatArray());
+      assertNull(buffer.getShortArray(), "a float[] is never handed out as short[]");
+      assertNull(buffer.getByteBuffer());
+      buffer.init(new short[] {1, 2, 3});
+      assertNull(buffer.getFloatArray());
+      assertEquals(6, buffer.getSize());
+      buffer.init(NativeBuffer.KIND_FLOAT_ARRAY);
+      assertEquals(0, buffer.getSize());
+      assertNull(buffer.getFloatArray());
+      buffer.realloc(8);
+      assertArrayEquals(new float[] {0, 0}, buffer.getFloatArray(), "realloc makes the array");
+    }
+  }
+
+  @Test
+  void byteBufferKindsResizeAndKeepTheirOrder() {
+    try (NativeBuffer buffer = new NativeBuffer()) {
+      assertEquals(0, buffer.getSize());
+      buffer.init(NativeBuffer.KIND_BYTE_BUFFER);
+      buffer.realloc(12);
+      ByteBuffer made = buffer.getByteBuffer();
+      assertNotNull(made);
+      assertTrue(made.isDirect(), "a byte-buffer kind without storage gets a direct buffer");
+      assertEquals(12, made.capacity());
+
+      ByteBuffer heap = ByteBuffer.allocate(8).order(ByteOrder.LITTLE_ENDIAN);
+      heap.putInt(0, 0x01020304);
+      buffer.init(heap);
+      assertEquals(8, buffer.getSize(), "a heap buffer has a size too");
+      buffer.realloc(6);
+      ByteBuffer grown = buffer.getByteBuffer();
+      assertTrue(grown.hasArray() && !grown.isDirect());
+      assertEquals(6, grown.capacity());
+      assertEquals(ByteOrder.LITTLE_ENDIAN, grown.order());
+      assertEquals(0x01020304, grown.getInt(0));
+
+      ByteBuffer slice = ((ByteBuffer) ByteBuffer.allocate(16).position(4)).slice();
+      buffer.init(slice);
+      assertEquals(12, buffer.getSize(), "a slice is as large as the slice");
+
+      buffer.init((ByteBuffer) null);
+      assertEquals(0, buffer.getSize());
+    }
+  }
+
+  @Test
+  void closedBuffersAnswerNothing() {
+    NativeBuffer buffer = new NativeBuffer(new float[4]);
+    buffer.close();
+    assertEquals(0, buffer.getSize());
+    assertNull(buffer.getFloatArray());
+    buffer.realloc(100);
+    buffer.close();
+  }
+}

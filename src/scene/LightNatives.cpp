@@ -1,9 +1,9 @@
 #include <string>
 
 #include "math/JavaMath.h"
+#include "runtime/JUtil.h"
 #include "runtime/Natives.h"
 #include "scene/Light.h"
-#include "scene/SceneJava.h"
 
 TAVRIN_BIND_CLASS(Light, "com/brindlewaxen/tavrin/Light");
 
@@ -75,7 +75,7 @@ jint JNICALL getType(JNIEnv* env, jobject self) {
 
 jstring JNICALL getName(JNIEnv* env, jobject self) {
   Light* l = light(env, self);
-  return l != nullptr ? scenejava::toJavaString(env, l->getName()) : nullptr;
+  return l != nullptr ? JUtil::toJavaUTFString(l->getName()) : nullptr;
 }
 
 void JNICALL setSpotExponent(JNIEnv* env, jobject self, jfloat e) {
@@ -91,11 +91,7 @@ void JNICALL setType(JNIEnv* env, jobject self, jint type) {
 }
 
 void JNICALL setName(JNIEnv* env, jobject self, jstring name) {
-  Light* l = light(env, self);
-  std::string text;
-  if (l != nullptr && (name == nullptr || scenejava::fromJavaString(env, name, text))) {
-    l->setName(text);
-  }
+  if (Light* l = light(env, self)) l->setName(JUtil::fromJavaUTFString(name));
 }
 
 #define VECTOR3 "Lcom/brindlewaxen/tavrin/math/Vector3;"

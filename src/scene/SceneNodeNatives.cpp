@@ -1,11 +1,13 @@
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "math/JavaMath.h"
+#include "runtime/JUtil.h"
+#include "runtime/JavaList.h"
 #include "runtime/Natives.h"
 #include "scene/LightSource.h"
-#include "scene/SceneJava.h"
 #include "scene/SceneNode.h"
 
 TAVRIN_BIND_CLASS(SceneNode, "com/brindlewaxen/tavrin/SceneNode");
@@ -23,9 +25,8 @@ jobject JNICALL getParent(JNIEnv* env, jobject self) {
 
 jobject JNICALL findChild(JNIEnv* env, jobject self, jstring name) {
   SceneNode* n = node(env, self);
-  std::string text;
-  if (n == nullptr || !scenejava::fromJavaString(env, name, text)) return nullptr;
-  return natives::toJava(n->findChild(text));
+  if (n == nullptr || name == nullptr) return nullptr;
+  return natives::toJava(n->findChild(JUtil::fromJavaUTFString(name)));
 }
 
 void JNICALL addChild(JNIEnv* env, jobject self, jobject child) {
@@ -79,15 +80,11 @@ jobject JNICALL getWorldBoundingVolume(JNIEnv* env, jobject self) {
 
 jstring JNICALL getName(JNIEnv* env, jobject self) {
   SceneNode* n = node(env, self);
-  return n != nullptr ? scenejava::toJavaString(env, n->getName()) : nullptr;
+  return n != nullptr ? JUtil::toJavaUTFString(n->getName()) : nullptr;
 }
 
 void JNICALL setName(JNIEnv* env, jobject self, jstring name) {
-  SceneNode* n = node(env, self);
-  std::string text;
-  if (n != nullptr && (name == nullptr || scenejava::fromJavaString(env, name, text))) {
-    n->setName(text);
-  }
+  if (SceneNode* n = node(env, self)) n->setName(JUtil::fromJavaUTFString(name));
 }
 
 void JNICALL setTransform(JNIEnv* env, jobject self, jobject transform) {
@@ -163,13 +160,17 @@ void JNICALL setAutoBoundingVolume(JNIEnv* env, jobject self, jboolean on) {
   if (SceneNode* n = node(env, self)) n->setAutoBoundingVolume(on != JNI_FALSE);
 }
 
-// Adds the peer of each light; stops when the list throws.
-bool addPeer(JNIEnv* env, jobject list, const LightSource* light) {
-  jobject peer = natives::toJava(light);
-  if (peer == nullptr) return !env->ExceptionCheck();
-  bool ok = scenejava::addToList(env, list, peer);
-  env->DeleteLocalRef(peer);
-  return ok;
+// Adds the peer of each light to the list; false once the list threw.
+bool addPeers(JNIEnv* env, jobject list, const std::vector<SmartPointer<LightSource>>& lights) {
+  JavaList javaList(list);
+  for (const SmartPointer<LightSource>& light : lights) {
+    jobject peer = natives::toJava(light);
+    if (peer == nullptr) continue;
+    javaList.add(peer);
+    env->DeleteLocalRef(peer);
+    if (env->ExceptionCheck()) return false;
+  }
+  return true;
 }
 
 void JNICALL getLights(JNIEnv* env, jobject self, jobject list) {
@@ -179,20 +180,17 @@ void JNICALL getLights(JNIEnv* env, jobject self, jobject list) {
   // twice, and a list's add is Java code, which may change the scene.
   std::vector<SmartPointer<LightSource>> lights;
   n->getLights(lights);
-  for (const SmartPointer<LightSource>& light : lights) {
-    if (!addPeer(env, list, light.get())) return;
-  }
+  addPeers(env, list, lights);
 }
 
 void JNICALL getAccumulatedLightSources(JNIEnv* env, jobject self, jobject list) {
   SceneNode* n = node(env, self);
   if (n == nullptr || list == nullptr) return;
-  // A copy: a list's add is Java code, which may change the scene.
-  SceneNode::LightList lights = n->getAccumulatedLightSources();
-  for (const WeakPointer<LightSource>& entry : lights) {
-    SmartPointer<LightSource> light = entry.lock();
-    if (light && !addPeer(env, list, light.get())) return;
+  std::vector<SmartPointer<LightSource>> lights;
+  for (const WeakPointer<LightSource>& entry : n->getAccumulatedLightSources()) {
+    if (SmartPointer<LightSource> light = entry.lock()) lights.push_back(light);
   }
+  addPeers(env, list, lights);
 }
 
 jint JNICALL getReferenceFrame(JNIEnv* env, jobject self) {
@@ -213,7 +211,7 @@ jstring JNICALL toString(JNIEnv* env, jobject self) {
   SceneNode* n = node(env, self);
   if (n == nullptr) return nullptr;
   try {
-    return scenejava::toJavaString(env, n->toString());
+    return JUtil::toJavaUTFString(n->toString());
   } catch (const std::bad_alloc&) {
     return nullptr;
   }

@@ -213,7 +213,7 @@ void SceneNode::calcAutoAABB() const {
   mDirty = (mDirty & ~BOUNDS_DIRTY) | WORLD_BOUNDS_DIRTY;
 }
 
-SmartPointer<AABB> SceneNode::getWorldBoundingVolume() const {
+const SmartPointer<AABB>& SceneNode::getWorldBoundingVolume() const {
   if ((mDirty & (WORLD_DIRTY | WORLD_BOUNDS_DIRTY)) == 0 &&
       !(mAutoBoundingVolume && (mDirty & BOUNDS_DIRTY))) {
     return mWorldBounds;

@@ -102,7 +102,7 @@ class SceneNode : public NativeClass,
   SmartPointer<BoundingVolume> getBoundingVolume() const;
   // getBoundingVolume() in world space. Without any volume it keeps the value
   // it had (null if it never had one).
-  SmartPointer<AABB> getWorldBoundingVolume() const;
+  const SmartPointer<AABB>& getWorldBoundingVolume() const;
   void setAutoBoundingVolume(bool on);
   bool isAutoBoundingVolume() const { return mAutoBoundingVolume; }
 

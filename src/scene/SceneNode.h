@@ -30,9 +30,10 @@ class LightSource;
 // notification (the node is a sink of its transform, its render state and each
 // of its children, and a source for its parent) and only mark dirty bits; each
 // derived value is recomputed by its getter the first time it is read after a
-// change. A dirty mark stops where it is already set, which relies on this
-// invariant: when a node's bit is set, the bits of all its descendants are set
-// too (every getter brings the ancestors up to date first).
+// change. The world, render state and light marks go down the tree and stop
+// where they are already set, which relies on this invariant: when a node's
+// bit is set, the bits of all its descendants are set too (every getter
+// brings the ancestors up to date first). Bounds marks travel up as masks.
 //
 // Not thread-safe: a scene is changed and read on one thread. The getters are
 // const but update the caches.

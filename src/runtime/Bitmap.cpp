@@ -140,7 +140,12 @@ Bitmap::PixelLock Bitmap::lockPixels(bool writeBack) {
   if (env == nullptr || mBitmap.isNull()) return PixelLock();
   mWriteBack = writeBack;
   void* pixels = nullptr;
-  if (AndroidBitmap_lockPixels(env, mBitmap.get(), &pixels) != 0 || pixels == nullptr) {
+  int locked = AndroidBitmap_lockPixels(env, mBitmap.get(), &pixels);
+  if (locked == ANDROID_BITMAP_RESULT_SUCCESS && pixels == nullptr) {
+    AndroidBitmap_unlockPixels(env, mBitmap.get());  // a lock without pixels is no use
+    locked = ANDROID_BITMAP_RESULT_BAD_PARAMETER;
+  }
+  if (locked != ANDROID_BITMAP_RESULT_SUCCESS) {
     if (env->ExceptionCheck()) return PixelLock();
     // Locking in place failed: work on a copy of the pixels.
     int64_t bytes = static_cast<int64_t>(mStride) * mHeight;

@@ -49,7 +49,8 @@ public final class Bitmap {
     mHeight = height;
     mConfig = config;
     mMutable = mutable;
-    mPixels = ByteBuffer.allocateDirect(width * height * config.mBytes).order(ByteOrder.nativeOrder());
+    mPixels = ByteBuffer.allocateDirect(width * height * config.mBytes);
+    mPixels.order(ByteOrder.nativeOrder());
   }
 
   /** A new mutable bitmap, all pixels 0. */
@@ -92,7 +93,7 @@ public final class Bitmap {
         int r = (v >> 11) & 31;
         int g = (v >> 5) & 63;
         int b = v & 31;
-        return 0xff000000 | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+        return 0xff000000 | (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
       }
       case ARGB_4444: {
         int v = mPixels.getShort(at) & 0xffff;

@@ -15,7 +15,7 @@ public final class BufferBench {
   private static final int BYTES = 1 << 20;
   private static final int FLOATS = BYTES / 4;
   private static final int COPIES = 400;
-  private static final int ROUNDS = 9;
+  private static final int ROUNDS = 15;
 
   private BufferBench() {}
 
@@ -59,8 +59,9 @@ public final class BufferBench {
     for (int i = 0; i < FLOATS; ++i) {
       floats[i] = i * 0.5f;
     }
-    ByteOrder other =
-        ByteOrder.nativeOrder() == ByteOrder.LITTLE_ENDIAN ? ByteOrder.BIG_ENDIAN : ByteOrder.LITTLE_ENDIAN;
+    ByteOrder other = ByteOrder.nativeOrder() == ByteOrder.LITTLE_ENDIAN
+        ? ByteOrder.BIG_ENDIAN
+        : ByteOrder.LITTLE_ENDIAN;
     final ByteBuffer same = ByteBuffer.allocateDirect(BYTES).order(ByteOrder.nativeOrder());
     final ByteBuffer swapped = ByteBuffer.allocateDirect(BYTES).order(other);
 

@@ -25,7 +25,10 @@ public final class CoreInfo {
 
   private CoreInfo() {}
 
-  /** True for {@link #FLAG_ALWAYS_SET}, and for {@link #FLAG_NEON} on an ARM processor with NEON. */
+  /**
+   * True for {@link #FLAG_ALWAYS_SET}, and for {@link #FLAG_NEON} on a 32-bit ARM
+   * processor with NEON; false for other flags.
+   */
   public static native boolean isCompileFlagSet(int flag);
 
   /** The major version of the native library (4). */
@@ -52,7 +55,10 @@ public final class CoreInfo {
   /** Always 0 in this version. */
   public static native int getMemoryUsageBytes();
 
-  /** Switches a log task ({@link #LOG_RENDERED_ITEMS} to {@link #LOG_CLIENT_GRAPHICS_HANDLES}); other tasks are ignored. */
+  /**
+   * Switches a log task ({@link #LOG_RENDERED_ITEMS} to
+   * {@link #LOG_CLIENT_GRAPHICS_HANDLES}); other tasks are ignored.
+   */
   public static native void setLogTaskEnabled(int task, boolean enabled);
 
   /** The switch of a log task; false for unknown tasks. */

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <type_traits>
 
 #include "procedural/ClassicNoise.h"
 #include "procedural/FlowNoise.h"
+#include "procedural/FlowNoiseImpl.h"
 #include "procedural/SimplexNoise.h"
+#include "procedural/SimplexNoiseImpl.h"
 #include "procedural/Worley.h"
 
 namespace {
@@ -43,6 +46,20 @@ void octaveSum(const Noise& noise, const float* in, float* out, int count, float
     }
     out[p] = sum;
     if (derivatives != nullptr) std::copy(d, d + N, derivatives + static_cast<size_t>(p) * N);
+  }
+}
+
+// The octave sum of eval(withDerivatives, point, derivatives), with and
+// without derivatives each a loop of its own, so the noise inlines into it.
+template <int N, class Eval>
+void derivativeSum(const Noise& noise, const float* in, float* out, int count, float* derivatives,
+                   Eval&& eval) {
+  if (derivatives != nullptr) {
+    octaveSum<N>(noise, in, out, count, derivatives,
+                 [&](const float* p, float* d) { return eval(std::true_type(), p, d); });
+  } else {
+    octaveSum<N>(noise, in, out, count, nullptr,
+                 [&](const float* p, float*) { return eval(std::false_type(), p, nullptr); });
   }
 }
 
@@ -106,22 +123,20 @@ void Noise::simplexNoise1v(const float* in, float* out, int count, float* deriva
 }
 
 void Noise::simplexNoise2v(const float* in, float* out, int count, float* derivatives) const {
-  octaveSum<2>(*this, in, out, count, derivatives, [](const float* p, float* d) {
-    return d != nullptr ? sdnoise2(p[0], p[1], d, d + 1) : sdnoise2(p[0], p[1], nullptr, nullptr);
+  derivativeSum<2>(*this, in, out, count, derivatives, [](auto withD, const float* p, float* d) {
+    return simplexnoise::simplex2<decltype(withD)::value>(p[0], p[1], d);
   });
 }
 
 void Noise::simplexNoise3v(const float* in, float* out, int count, float* derivatives) const {
-  octaveSum<3>(*this, in, out, count, derivatives, [](const float* p, float* d) {
-    return d != nullptr ? sdnoise3(p[0], p[1], p[2], d, d + 1, d + 2)
-                        : sdnoise3(p[0], p[1], p[2], nullptr, nullptr, nullptr);
+  derivativeSum<3>(*this, in, out, count, derivatives, [](auto withD, const float* p, float* d) {
+    return simplexnoise::simplex3<decltype(withD)::value>(p[0], p[1], p[2], d);
   });
 }
 
 void Noise::simplexNoise4v(const float* in, float* out, int count, float* derivatives) const {
-  octaveSum<4>(*this, in, out, count, derivatives, [](const float* p, float* d) {
-    return d != nullptr ? sdnoise4(p[0], p[1], p[2], p[3], d, d + 1, d + 2, d + 3)
-                        : sdnoise4(p[0], p[1], p[2], p[3], nullptr, nullptr, nullptr, nullptr);
+  derivativeSum<4>(*this, in, out, count, derivatives, [](auto withD, const float* p, float* d) {
+    return simplexnoise::simplex4<decltype(withD)::value>(p[0], p[1], p[2], p[3], d);
   });
 }
 
@@ -129,9 +144,8 @@ void Noise::simplexFlowNoise2v(const float* in, float* out, int count, float ang
                                float* derivatives) const {
   float s, c;
   flowRotation(angle, s, c);
-  octaveSum<2>(*this, in, out, count, derivatives, [=](const float* p, float* d) {
-    return d != nullptr ? srdnoise2(p[0], p[1], s, c, d, d + 1)
-                        : srdnoise2(p[0], p[1], s, c, nullptr, nullptr);
+  derivativeSum<2>(*this, in, out, count, derivatives, [=](auto withD, const float* p, float* d) {
+    return flownoise::flow2<decltype(withD)::value>(p[0], p[1], s, c, d);
   });
 }
 
@@ -139,9 +153,8 @@ void Noise::simplexFlowNoise3v(const float* in, float* out, int count, float ang
                                float* derivatives) const {
   float s, c;
   flowRotation(angle, s, c);
-  octaveSum<3>(*this, in, out, count, derivatives, [=](const float* p, float* d) {
-    return d != nullptr ? srdnoise3(p[0], p[1], p[2], s, c, d, d + 1, d + 2)
-                        : srdnoise3(p[0], p[1], p[2], s, c, nullptr, nullptr, nullptr);
+  derivativeSum<3>(*this, in, out, count, derivatives, [=](auto withD, const float* p, float* d) {
+    return flownoise::flow3<decltype(withD)::value>(p[0], p[1], p[2], s, c, d);
   });
 }
 

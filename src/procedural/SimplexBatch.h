@@ -14,7 +14,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "procedural/FlowNoiseImpl.h"
 #include "procedural/NoiseTables.h"
+#include "procedural/SimplexKernel.h"
+#include "procedural/SimplexNoiseImpl.h"
 
 namespace simplexbatch {
 
@@ -54,8 +57,8 @@ inline bool all(I4 mask) {
 
 // Skew and corner offsets with float constants (simplex noise).
 struct FloatSkew {
-  static constexpr float F3 = 0.333333333f;
-  static constexpr float G3 = 0.166666667f;
+  static constexpr float F3 = simplexnoise::F3;
+  static constexpr float G3 = simplexnoise::G3;
   static F4 skew(F4 sum) { return sum * F3; }
   static F4 unskew(F4 sum) { return sum * G3; }
   static F4 corner1(F4 p, F4 o) { return (p - o) + G3; }
@@ -66,8 +69,8 @@ struct FloatSkew {
 // Skew and corner offsets with double constants, each step worked in double
 // and stored as float (flow noise).
 struct DoubleSkew {
-  static constexpr double F3 = 0.333333333;
-  static constexpr double G3 = 0.166666667;
+  static constexpr double F3 = flownoise::F3;
+  static constexpr double G3 = flownoise::G3;
   static F4 skew(F4 sum) { return times(sum, F3); }
   static F4 unskew(F4 sum) { return times(sum, G3); }
   static F4 corner1(F4 p, F4 o) { return plus(p - o, G3); }
@@ -96,7 +99,7 @@ struct Corner4 {
 
 // The corner's contribution t^4 (g.d), as simplexkernel::contribution.
 inline F4 contribution(Corner4& c) {
-  F4 t = splat(0.5f);
+  F4 t = splat(simplexkernel::kRadius2);
   for (int a = 0; a < 3; ++a) t -= c.d[a] * c.d[a];
   t = zeroBelow(t);
   c.t = t;

@@ -67,15 +67,16 @@ void derivativeSum(const Noise& noise, const float* in, float* out, int count, f
 // The octave sum of 3D simplex or flow noise: four points at a time through
 // simplexbatch::noise3 (grad its gradient table, scale its value scale),
 // single(withDerivatives, point, derivatives) for the octaves of a group that
-// the batch declines, and octaveSum for the last points and any group with
-// unusable input. Each point sees the same steps as in octaveSum.
+// the batch declines, and octaveSum for the last points, any group with
+// unusable input and every point where four lanes are not enabled. Each
+// point sees the same steps as in octaveSum.
 template <class Skew, class Single>
 void octaveSum3(const Noise& noise, const float* in, float* out, int count, float* derivatives,
                 const float (*grad)[3], float scale, Single&& single) {
   using simplexbatch::F4;
   const int octaves = std::min(noise.getOctaves(), kMaxOctaves);
   int p = 0;
-  for (; p + 4 <= count; p += 4) {
+  for (; simplexbatch::kEnabled && p + 4 <= count; p += 4) {
     const float* x = in + static_cast<size_t>(p) * 3;
     bool finite = true;
     for (int k = 0; k < 12; ++k) finite = finite && std::isfinite(x[k]);

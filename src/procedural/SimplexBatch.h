@@ -9,7 +9,9 @@
 // are bit for bit the same. Only the permutation and gradient lookups are
 // done lane by lane.
 //
-// The vectors are the compiler's generic ones (SSE2 on x86-64, NEON on ARM).
+// The vectors are the compiler's generic ones. Only SSE2 and 64-bit ARM NEON
+// round every lane as a scalar float would; 32-bit ARM NEON flushes subnormal
+// values to zero, so elsewhere the sums keep to one point at a time.
 
 #include <cstdint>
 #include <cstring>
@@ -20,6 +22,12 @@
 #include "procedural/SimplexNoiseImpl.h"
 
 namespace simplexbatch {
+
+#if defined(__SSE2__) || defined(__aarch64__)
+constexpr bool kEnabled = true;
+#else
+constexpr bool kEnabled = false;
+#endif
 
 typedef float F4 __attribute__((vector_size(16)));
 typedef int32_t I4 __attribute__((vector_size(16)));

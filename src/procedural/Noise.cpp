@@ -8,6 +8,7 @@
 #include "procedural/ClassicNoise.h"
 #include "procedural/FlowNoise.h"
 #include "procedural/FlowNoiseImpl.h"
+#include "procedural/SimplexBatch.h"
 #include "procedural/SimplexNoise.h"
 #include "procedural/SimplexNoiseImpl.h"
 #include "procedural/Worley.h"
@@ -61,6 +62,66 @@ void derivativeSum(const Noise& noise, const float* in, float* out, int count, f
     octaveSum<N>(noise, in, out, count, nullptr,
                  [&](const float* p, float*) { return eval(std::false_type(), p, nullptr); });
   }
+}
+
+// The octave sum of 3D simplex or flow noise: four points at a time through
+// simplexbatch::noise3 (grad its gradient table, scale its value scale),
+// single(withDerivatives, point, derivatives) for the octaves of a group that
+// the batch declines, and octaveSum for the last points, any group with
+// unusable input and every point where four lanes are not enabled. Each
+// point sees the same steps as in octaveSum.
+template <class Skew, class Single>
+void octaveSum3(const Noise& noise, const float* in, float* out, int count, float* derivatives,
+                const float (*grad)[3], float scale, Single&& single) {
+  using simplexbatch::F4;
+  const int octaves = std::min(noise.getOctaves(), kMaxOctaves);
+  int p = 0;
+  for (; simplexbatch::kEnabled && p + 4 <= count; p += 4) {
+    const float* x = in + static_cast<size_t>(p) * 3;
+    bool finite = true;
+    for (int k = 0; k < 12; ++k) finite = finite && std::isfinite(x[k]);
+    if (!finite) {
+      derivativeSum<3>(noise, x, out + p, 4,
+                       derivatives != nullptr ? derivatives + static_cast<size_t>(p) * 3 : nullptr,
+                       single);
+      continue;
+    }
+    const F4 point[3] = {F4{x[0], x[3], x[6], x[9]}, F4{x[1], x[4], x[7], x[10]},
+                         F4{x[2], x[5], x[8], x[11]}};
+    F4 sum = {}, d[3] = {};
+    float amplitude = noise.getAmplitude();
+    float frequency = noise.getFrequency();
+    for (int o = 0; o < octaves; ++o) {
+      const F4 at[3] = {point[0] * frequency, point[1] * frequency, point[2] * frequency};
+      F4 value, dn[3];
+      const bool done =
+          derivatives != nullptr
+              ? simplexbatch::noise3<Skew, true>(at, grad, scale, value, dn)
+              : simplexbatch::noise3<Skew, false>(at, grad, scale, value, nullptr);
+      if (!done) {
+        for (int l = 0; l < 4; ++l) {
+          const float lane[3] = {at[0][l], at[1][l], at[2][l]};
+          float dl[3];
+          value[l] = derivatives != nullptr ? single(std::true_type(), lane, dl)
+                                            : single(std::false_type(), lane, nullptr);
+          for (int a = 0; derivatives != nullptr && a < 3; ++a) dn[a][l] = dl[a];
+        }
+      }
+      sum += amplitude * value;
+      if (derivatives != nullptr)
+        for (int a = 0; a < 3; ++a) d[a] += dn[a];
+      amplitude *= 0.5f;
+      frequency *= 2.0f;
+    }
+    for (int l = 0; l < 4; ++l) {
+      out[p + l] = sum[l];
+      if (derivatives != nullptr)
+        for (int a = 0; a < 3; ++a) derivatives[static_cast<size_t>(p + l) * 3 + a] = d[a][l];
+    }
+  }
+  derivativeSum<3>(noise, in + static_cast<size_t>(p) * 3, out + p, count - p,
+                   derivatives != nullptr ? derivatives + static_cast<size_t>(p) * 3 : nullptr,
+                   single);
 }
 
 }  // namespace
@@ -129,9 +190,11 @@ void Noise::simplexNoise2v(const float* in, float* out, int count, float* deriva
 }
 
 void Noise::simplexNoise3v(const float* in, float* out, int count, float* derivatives) const {
-  derivativeSum<3>(*this, in, out, count, derivatives, [](auto withD, const float* p, float* d) {
-    return simplexnoise::simplex3<decltype(withD)::value>(p[0], p[1], p[2], d);
-  });
+  octaveSum3<simplexbatch::FloatSkew>(
+      *this, in, out, count, derivatives, noisetables::kGrad3, simplexnoise::kScale3,
+      [](auto withD, const float* p, float* d) {
+        return simplexnoise::simplex3<decltype(withD)::value>(p[0], p[1], p[2], d);
+      });
 }
 
 void Noise::simplexNoise4v(const float* in, float* out, int count, float* derivatives) const {
@@ -153,9 +216,20 @@ void Noise::simplexFlowNoise3v(const float* in, float* out, int count, float ang
                                float* derivatives) const {
   float s, c;
   flowRotation(angle, s, c);
-  derivativeSum<3>(*this, in, out, count, derivatives, [=](auto withD, const float* p, float* d) {
+  auto single = [=](auto withD, const float* p, float* d) {
     return flownoise::flow3<decltype(withD)::value>(p[0], p[1], p[2], s, c, d);
-  });
+  };
+  if (!flownoise::isRotation(s, c)) {
+    derivativeSum<3>(*this, in, out, count, derivatives, single);
+    return;
+  }
+  // The turned gradients, worked once per call as flow3 works them per corner.
+  float grad[16][3];
+  for (int h = 0; h < 16; ++h)
+    for (int a = 0; a < 3; ++a)
+      grad[h][a] = c * noisetables::kGrad3U[h][a] + s * noisetables::kGrad3V[h][a];
+  octaveSum3<simplexbatch::DoubleSkew>(*this, in, out, count, derivatives, grad,
+                                       flownoise::kScale3, single);
 }
 
 float Noise::perlinNoise1(float x) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -435,4 +437,77 @@ TEST(Noise, OctaveSums) {
   defaults.perlinPeriodicNoise2v(in.data(), out.data(), kCount, 0, 3);
   defaults.perlinPeriodicNoise4v(in.data(), out.data(), kCount, 3, 3, 3, -5);
   EXPECT_EQ(out, std::vector<float>(kCount, 42.0f));
+}
+
+// The 3D simplex and flow sums work four points side by side; every point
+// must still get exactly the bits of the single evaluations summed octave by
+// octave, whatever its neighbours in the group: lattice ties, negative and
+// huge coordinates (beyond the fast path or the int range in late octaves),
+// unusable points, and a count that leaves a remainder.
+TEST(Noise, SimplexAndFlowSumsMatchSingleEvaluationsBitForBit) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> near(-300.0f, 300.0f), far(-3e7f, 3e7f);
+  std::uniform_int_distribution<int> kind(0, 9);
+  const int kCount = 2003;
+  std::vector<float> in(3 * kCount);
+  for (float& v : in) {
+    const int k = kind(rng);
+    v = k < 4 ? near(rng) : k < 7 ? coarse(rng, 40.0f) : k < 9 ? far(rng) : -coarse(rng, 2.0f);
+  }
+  // Equal offsets from the cell corner decide the corner order by its tie rules.
+  for (int p = 0; p < kCount; p += 3) {
+    float* x = &in[3 * static_cast<size_t>(p)];
+    const float shift = static_cast<float>(p % 7) - 3.0f;
+    if (p % 4 == 0) x[1] = x[0] + shift;
+    if (p % 4 == 1) x[2] = x[1] + shift;
+    if (p % 4 == 2) x[2] = x[0] + shift;
+    if (p % 4 == 3) x[1] = x[2] = x[0];
+  }
+  in[3 * 10 + 2] = kNaN;
+  in[3 * 1001] = -kInf;
+  const float angle = -2.1f;
+
+  auto bits = [](float v) {
+    uint32_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+  };
+  struct Setup {
+    int octaves;
+    float frequency, amplitude;
+  };
+  for (const Setup& setup : {Setup{1, 1.0f, 1.0f}, Setup{4, 1.0f, 1.0f}, Setup{7, 0.37f, 1.7f},
+                             Setup{5, 90.0f, 0.3f}}) {
+    Noise noise;
+    noise.init(setup.octaves, setup.frequency, setup.amplitude);
+    for (int fn = 0; fn < 4; ++fn) {
+      const bool flow = fn >= 2, withD = fn % 2 == 1;
+      std::vector<float> out(kCount, 42.0f), d(3 * kCount, 42.0f);
+      if (flow)
+        noise.simplexFlowNoise3v(in.data(), out.data(), kCount, angle, withD ? d.data() : nullptr);
+      else
+        noise.simplexNoise3v(in.data(), out.data(), kCount, withD ? d.data() : nullptr);
+      for (int p = 0; p < kCount; ++p) {
+        const float* x = &in[3 * static_cast<size_t>(p)];
+        float sum = 0.0f, ds[3] = {0.0f, 0.0f, 0.0f};
+        if (std::isfinite(x[0]) && std::isfinite(x[1]) && std::isfinite(x[2])) {
+          float amplitude = setup.amplitude, frequency = setup.frequency;
+          for (int o = 0; o < setup.octaves; ++o) {
+            const float at[3] = {x[0] * frequency, x[1] * frequency, x[2] * frequency};
+            float dn[3];
+            sum += amplitude * (flow ? flowAt(3, at, angle, withD ? dn : nullptr)
+                                     : simplexAt(3, at, withD ? dn : nullptr));
+            for (int a = 0; withD && a < 3; ++a) ds[a] += dn[a];
+            amplitude *= 0.5f;
+            frequency *= 2.0f;
+          }
+        }
+        ASSERT_EQ(bits(out[p]), bits(sum)) << "function " << fn << " octaves " << setup.octaves
+                                           << " point " << p << ": " << out[p] << " vs " << sum;
+        for (int a = 0; a < 3; ++a)
+          ASSERT_EQ(bits(d[3 * static_cast<size_t>(p) + a]), withD ? bits(ds[a]) : bits(42.0f))
+              << "function " << fn << " octaves " << setup.octaves << " point " << p;
+      }
+    }
+  }
 }

@@ -32,6 +32,20 @@ bool vecmath_init() {
   return neon;
 }
 
+// The rotation kernels are dominated by their sines and cosines, whose
+// polynomials are chains of multiply-adds: on x86-64 processors with fused
+// multiply-add they run a second build of themselves that uses it (chosen once
+// when the library loads).
+// The helpers they share are inlined into each build.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__ANDROID__) && \
+    !defined(__SANITIZE_ADDRESS__)
+#define TAVRIN_ROTATION_CLONES __attribute__((target_clones("fma", "default")))
+#define TAVRIN_INLINE __attribute__((always_inline)) inline
+#else
+#define TAVRIN_ROTATION_CLONES
+#define TAVRIN_INLINE inline
+#endif
+
 namespace {
 
 constexpr double kDegreesToRadians = 0.017453292;
@@ -122,7 +136,7 @@ inline void withVector(const float* a, const float* s, float* out, int n, Op op)
 
 // The 3x3 rotation part, written with a column stride of 3 or 4.
 template <int Stride>
-void writeAngleAxis(float* m, float angle, float x, float y, float z) {
+TAVRIN_INLINE void writeAngleAxis(float* m, float angle, float x, float y, float z) {
   double co, si;
   vecmath_detail::sinCos(angle * kDegreesToRadians, &si, &co);
   auto at = [m](int row, int column) -> float& { return m[column * Stride + row]; };
@@ -164,7 +178,7 @@ void writeAngleAxis(float* m, float angle, float x, float y, float z) {
 
 // Rx(x)*Ry(y)*Rz(z), written with a column stride of 3 or 4.
 template <int Stride>
-void writeEuler(float* m, float x, float y, float z) {
+TAVRIN_INLINE void writeEuler(float* m, float x, float y, float z) {
   double sines[2], cosines[2], cz, sz;
   vecmath_detail::sinCos2(x * kDegreesToRadians, y * kDegreesToRadians, sines, cosines);
   vecmath_detail::sinCos(z * kDegreesToRadians, &sz, &cz);
@@ -203,6 +217,7 @@ void multiplyBy3x3(float* m, const float* r) {
 }
 
 }  // namespace
+
 
 namespace vecmath_std {
 
@@ -397,21 +412,21 @@ void normalize3(float* v) {
   v[2] /= length;
 }
 
-void createRot4x4_angleaxis(float* m, float angle, float x, float y, float z) {
+TAVRIN_ROTATION_CLONES void createRot4x4_angleaxis(float* m, float angle, float x, float y, float z) {
   clearHomogeneous(m);
   writeAngleAxis<4>(m, angle, x, y, z);
 }
 
-void createRot4x4_euler(float* m, float x, float y, float z) {
+TAVRIN_ROTATION_CLONES void createRot4x4_euler(float* m, float x, float y, float z) {
   clearHomogeneous(m);
   writeEuler<4>(m, x, y, z);
 }
 
-void createRot3x3_angleaxis(float* m, float angle, float x, float y, float z) {
+TAVRIN_ROTATION_CLONES void createRot3x3_angleaxis(float* m, float angle, float x, float y, float z) {
   writeAngleAxis<3>(m, angle, x, y, z);
 }
 
-void createRot3x3_euler(float* m, float x, float y, float z) {
+TAVRIN_ROTATION_CLONES void createRot3x3_euler(float* m, float x, float y, float z) {
   writeEuler<3>(m, x, y, z);
 }
 
@@ -494,25 +509,25 @@ int invert4x4(float* out, const float* in) {
   return 1;
 }
 
-void rotate4x4_euler(float* m, float x, float y, float z) {
+TAVRIN_ROTATION_CLONES void rotate4x4_euler(float* m, float x, float y, float z) {
   float r[9];
   writeEuler<3>(r, x, y, z);
   multiplyBy3x3<4>(m, r);
 }
 
-void rotate3x3_euler(float* m, float x, float y, float z) {
+TAVRIN_ROTATION_CLONES void rotate3x3_euler(float* m, float x, float y, float z) {
   float r[9];
   writeEuler<3>(r, x, y, z);
   multiplyBy3x3<3>(m, r);
 }
 
-void rotate4x4_angleaxis(float* m, float angle, float x, float y, float z) {
+TAVRIN_ROTATION_CLONES void rotate4x4_angleaxis(float* m, float angle, float x, float y, float z) {
   float r[9];
   writeAngleAxis<3>(r, angle, x, y, z);
   multiplyBy3x3<4>(m, r);
 }
 
-void rotate3x3_angleaxis(float* m, float angle, float x, float y, float z) {
+TAVRIN_ROTATION_CLONES void rotate3x3_angleaxis(float* m, float angle, float x, float y, float z) {
   float r[9];
   writeAngleAxis<3>(r, angle, x, y, z);
   multiplyBy3x3<3>(m, r);

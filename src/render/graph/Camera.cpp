@@ -98,14 +98,19 @@ void Camera::makeOrthoMatrix(Matrix4& m, float l, float r, float b, float t, flo
   m[15] = 1.0f;
 }
 
-void Camera::setPerspectiveProjection(float near, float far, float left, float right, float bottom,
-                                      float top) {
+void Camera::storeProjection(float near, float far, float left, float right, float bottom,
+                             float top) {
   mNear = near;
   mFar = far;
   mLeft = left;
   mRight = right;
   mBottom = bottom;
   mTop = top;
+}
+
+void Camera::setPerspectiveProjection(float near, float far, float left, float right, float bottom,
+                                      float top) {
+  storeProjection(near, far, left, right, bottom, top);
   const float aspect = mAutoAdjustAspect ? getAspectRatio() : 1.0f;
   makeFrustumMatrix(mProjection, left * aspect, right * aspect, bottom, top, near, far);
   mProjectionDirty = true;
@@ -122,12 +127,7 @@ void Camera::setPerspectiveProjection(float near, float far, float fov) {
 
 void Camera::setOrthoProjection(float near, float far, float left, float right, float bottom,
                                 float top) {
-  mNear = near;
-  mFar = far;
-  mLeft = left;
-  mRight = right;
-  mBottom = bottom;
-  mTop = top;
+  storeProjection(near, far, left, right, bottom, top);
   makeOrthoMatrix(mProjection, left, right, bottom, top, near, far);
   mProjectionDirty = true;
   mPerspective = false;

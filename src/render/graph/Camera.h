@@ -134,6 +134,8 @@ class Camera : public NativeClass, public ChangeSource, private ChangeSink {
   }
 
  private:
+  // The last projection parameters, as the getters report them.
+  void storeProjection(float near, float far, float left, float right, float bottom, float top);
   void onNotifySourceChange(ChangeSource* source, unsigned int mask) override;
   void viewChanged() {
     mViewDirty = true;

@@ -77,10 +77,14 @@ void lqRemoveFromBin(lqClientProxy* proxy) {
 }
 
 void lqUpdateForNewLocation(lqDB* db, lqClientProxy* proxy, float x, float y, float z) {
+  lqUpdateForNewLocationInBin(proxy, lqBinForLocation(db, x, y, z), x, y, z);
+}
+
+void lqUpdateForNewLocationInBin(lqClientProxy* proxy, lqClientProxy** bin, float x, float y,
+                                 float z) {
   proxy->x = x;
   proxy->y = y;
   proxy->z = z;
-  lqClientProxy** bin = lqBinForLocation(db, x, y, z);
   if (bin == proxy->bin) return;
   lqRemoveFromBin(proxy);
   proxy->prev = nullptr;

@@ -45,6 +45,9 @@ lqClientProxy** lqBinForLocation(lqDB* db, float x, float y, float z);
 // Stores the position and moves the proxy to the front of its new bin's list
 // if the bin changed.
 void lqUpdateForNewLocation(lqDB* db, lqClientProxy* proxy, float x, float y, float z);
+// The same with the bin already known: bin is lqBinForLocation(db, x, y, z).
+void lqUpdateForNewLocationInBin(lqClientProxy* proxy, lqClientProxy** bin, float x, float y,
+                                 float z);
 // Unlinks the proxy from its bin (nothing when it is in none).
 void lqRemoveFromBin(lqClientProxy* proxy);
 

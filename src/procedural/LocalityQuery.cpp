@@ -12,7 +12,8 @@ LocalityQuery::~LocalityQuery() {
 void LocalityQuery::deleteAll() {
   lqDeleteDatabase(mDatabase);
   mDatabase = nullptr;
-  for (lqClientProxy* proxy : mProxies) std::free(proxy);
+  for (lqClientProxy* block : mBlocks) std::free(block);
+  mBlocks.clear();
   mProxies.clear();
   mCount = 0;
 }
@@ -24,24 +25,81 @@ bool LocalityQuery::init(const Vector3& origin, const Vector3& size, int divx, i
   return mDatabase != nullptr;
 }
 
-bool LocalityQuery::reserveProxies(int count) {
-  if (static_cast<size_t>(count) <= mProxies.size()) return true;
+namespace {
+
+// The order of the slots when sorted by bin, ties in slot order: bins[k] is
+// the bin number of slot k (the "other" list numbered last). Sorted by
+// eleven bits of the bin number at a time, as many rounds as the largest
+// number needs. False when memory is short.
+bool sortByBin(const std::vector<uint32_t>& bins, uint32_t largest, std::vector<uint32_t>& order) {
+  constexpr int kBits = 11;
+  constexpr uint32_t kMask = (1u << kBits) - 1;
+  const size_t n = bins.size();
+  std::vector<uint32_t> swap;
   try {
-    mProxies.reserve(static_cast<size_t>(count));
+    order.resize(n);
+    swap.resize(n);
   } catch (const std::bad_alloc&) {
     return false;
   }
-  while (mProxies.size() < static_cast<size_t>(count)) {
-    auto* proxy = static_cast<lqClientProxy*>(std::malloc(sizeof(lqClientProxy)));
-    if (proxy == nullptr) return false;
-    lqInitClientProxy(proxy, static_cast<int>(mProxies.size()) + 1);
-    mProxies.push_back(proxy);
+  for (size_t k = 0; k < n; ++k) order[k] = static_cast<uint32_t>(k);
+  for (int shift = 0; shift < 32 && (largest >> shift) != 0; shift += kBits) {
+    uint32_t start[kMask + 2] = {};
+    for (uint32_t k : order) ++start[((bins[k] >> shift) & kMask) + 1];
+    for (uint32_t d = 1; d <= kMask + 1; ++d) start[d] += start[d - 1];
+    for (uint32_t k : order) swap[start[(bins[k] >> shift) & kMask]++] = k;
+    order.swap(swap);
   }
   return true;
 }
 
+}  // namespace
+
+bool LocalityQuery::reserveProxies(int count, const float* positions, int firstSlot) {
+  const size_t made = mProxies.size();
+  if (static_cast<size_t>(count) <= made) return true;
+  const size_t n = static_cast<size_t>(count) - made;
+  if (n > SIZE_MAX / sizeof(lqClientProxy)) return false;
+  try {
+    mProxies.reserve(static_cast<size_t>(count));
+    mBlocks.reserve(mBlocks.size() + 1);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  auto* block = static_cast<lqClientProxy*>(std::malloc(n * sizeof(lqClientProxy)));
+  if (block == nullptr) return false;
+  mBlocks.push_back(block);
+
+  // Without memory to sort, the proxies simply follow the slots.
+  std::vector<uint32_t> bins, order;
+  bool sorted = false;
+  if (n > 1) {
+    try {
+      bins.resize(n);
+    } catch (const std::bad_alloc&) {
+      bins.clear();
+    }
+  }
+  if (!bins.empty()) {
+    const size_t binCount = static_cast<size_t>(mDatabase->divx) * mDatabase->divy * mDatabase->divz;
+    for (size_t k = 0; k < n; ++k) {
+      const float* p = positions + 3 * (made + k - static_cast<size_t>(firstSlot));
+      lqClientProxy** bin = lqBinForLocation(mDatabase, p[0], p[1], p[2]);
+      bins[k] = static_cast<uint32_t>(bin == &mDatabase->other ? binCount : bin - mDatabase->bins);
+    }
+    sorted = sortByBin(bins, static_cast<uint32_t>(binCount), order);
+  }
+  for (size_t k = 0; k < n; ++k) {
+    const size_t slot = made + (sorted ? order[k] : k);
+    lqInitClientProxy(&block[k], static_cast<int>(slot) + 1);
+  }
+  mProxies.resize(static_cast<size_t>(count));
+  for (size_t k = 0; k < n; ++k) mProxies[made + (sorted ? order[k] : k)] = &block[k];
+  return true;
+}
+
 void LocalityQuery::set(const float* positions, int count) {
-  if (mDatabase == nullptr || count < 0 || !reserveProxies(count)) return;
+  if (mDatabase == nullptr || count < 0 || !reserveProxies(count, positions, 0)) return;
   for (int i = 0; i < count; ++i) {
     const float* p = positions + 3 * static_cast<size_t>(i);
     lqUpdateForNewLocation(mDatabase, mProxies[i], p[0], p[1], p[2]);
@@ -53,7 +111,7 @@ void LocalityQuery::set(const float* positions, int count) {
 int LocalityQuery::add(const float* positions, int count) {
   if (mDatabase == nullptr || count < 0 || int64_t{mCount} + count > INT32_MAX) return -1;
   const int first = mCount;
-  if (!reserveProxies(first + count)) return -1;
+  if (!reserveProxies(first + count, positions, first)) return -1;
   for (int i = 0; i < count; ++i) {
     const float* p = positions + 3 * static_cast<size_t>(i);
     lqUpdateForNewLocation(mDatabase, mProxies[first + i], p[0], p[1], p[2]);

@@ -98,11 +98,10 @@ int lqFindNearestNeighborWithinRadius(const lqDB* db, float x, float y, float z,
                                       int ignore) {
   int nearest = 0;
   float best = FLT_MAX;
-  lqMapOverAllObjectsInLocality(db, x, y, z, radius, [&](int object, float d2) {
-    if (object != ignore && d2 < best) {
-      best = d2;
-      nearest = object;
-    }
+  lqMapOverAllObjectsInLocality(db, x, y, z, radius, [&](int object, float d2, bool within) {
+    const bool better = within & (object != ignore) & (d2 < best);
+    best = better ? d2 : best;
+    nearest = better ? object : nearest;
   });
   return nearest;
 }

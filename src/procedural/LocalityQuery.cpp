@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 LocalityQuery::~LocalityQuery() {
@@ -139,12 +140,24 @@ const std::vector<int>& LocalityQuery::findInRadius(const float* position, float
   mFound.clear();
   mResult.clear();
   if (mDatabase == nullptr) return mResult;
-  lqMapOverAllObjectsInLocality(
-      mDatabase, position[0], position[1], position[2], radius,
-      [this](int object, float d2) { mFound.emplace_back(d2, object - 1); });
+  // A squared distance found is never negative (nor NaN, nor -0), so its bits
+  // order as the float does. Every proxy tested is written; only those
+  // within the radius are kept.
+  size_t found = 0;
+  mFound.resize(std::max<size_t>(mFound.capacity(), 64));
+  lqMapOverAllObjectsInLocality(mDatabase, position[0], position[1], position[2], radius,
+                                [&](int object, float d2, bool within) {
+                                  if (found == mFound.size()) mFound.resize(2 * found + 64);
+                                  uint32_t bits;
+                                  std::memcpy(&bits, &d2, sizeof bits);
+                                  mFound[found] =
+                                      uint64_t{bits} << 32 | static_cast<uint32_t>(object - 1);
+                                  found += within;
+                                });
+  mFound.resize(found);
   std::sort(mFound.begin(), mFound.end());
   mResult.reserve(mFound.size());
-  for (const auto& found : mFound) mResult.push_back(found.second);
+  for (uint64_t key : mFound) mResult.push_back(static_cast<int>(key & 0xffffffffu));
   return mResult;
 }
 

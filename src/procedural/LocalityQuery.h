@@ -1,6 +1,6 @@
 #pragma once
 
-#include <utility>
+#include <cstdint>
 #include <vector>
 
 #include "math/Vector3.h"
@@ -65,6 +65,8 @@ class LocalityQuery : public NativeClass {
   std::vector<lqClientProxy*> mProxies;  // one per slot, kept when the set shrinks
   std::vector<lqClientProxy*> mBlocks;   // the storage of the proxies, freed by deleteAll()
   int mCount = 0;
-  std::vector<std::pair<float, int>> mFound;  // reused by findInRadius
+  // Reused by findInRadius: the squared distance's bits above the index, so
+  // that the integers sort as (distance, index) pairs would.
+  std::vector<uint64_t> mFound;
   std::vector<int> mResult;
 };

@@ -168,17 +168,23 @@ void LocalityQuery::findInRadius(const float* position, float radius, std::vecto
 void LocalityQuery::findAllNeighbors(float radius, int maxPerPoint, std::vector<int>& out) {
   out.clear();
   if (mDatabase == nullptr || maxPerPoint == 0) return;
+  // Every proxy tested is written past the pairs kept; only the pairs taken
+  // are kept.
+  size_t kept = 0;
   for (int i = 0; i < mCount; ++i) {
     const lqClientProxy* self = mProxies[i];
     int found = 0;
     lqMapOverAllObjectsInLocality(
-        mDatabase, self->x, self->y, self->z, radius, [&](int object, float) {
-          if (object == i + 1 || (maxPerPoint >= 0 && found >= maxPerPoint)) return;
-          out.push_back(i);
-          out.push_back(object - 1);
-          ++found;
+        mDatabase, self->x, self->y, self->z, radius, [&](int object, float, bool within) {
+          if (kept + 2 > out.size()) out.resize(2 * out.size() + 64);
+          out[kept] = i;
+          out[kept + 1] = object - 1;
+          const bool take = within & (object != i + 1) & ((maxPerPoint < 0) | (found < maxPerPoint));
+          kept += 2 * static_cast<size_t>(take);
+          found += take;
         });
   }
+  out.resize(kept);
 }
 
 int LocalityQuery::findNearestNeighbor(int index, float radius) const {

@@ -96,7 +96,14 @@ class Walk {
  public:
   static constexpr int kLists = 32;
   bool full() const { return mCount == kLists; }
-  void add(const lqClientProxy* head) { mLists[mCount++] = head; }
+  // The first lines of the list are fetched now, while the rest of the
+  // query's bins are gathered: a client that lays a bin's proxies out one
+  // after another in list order has them arriving together.
+  void add(const lqClientProxy* head) {
+    __builtin_prefetch(head);
+    __builtin_prefetch(reinterpret_cast<const char*>(head) + 64);
+    mLists[mCount++] = head;
+  }
 
   template <class Function>
   void run(float x, float y, float z, float r2, Function& function) {

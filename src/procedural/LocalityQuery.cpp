@@ -28,10 +28,11 @@ bool LocalityQuery::init(const Vector3& origin, const Vector3& size, int divx, i
 
 namespace {
 
-// The order of the slots when sorted by bin, ties in slot order: bins[k] is
-// the bin number of slot k (the "other" list numbered last). Sorted by
-// eleven bits of the bin number at a time, as many rounds as the largest
-// number needs. False when memory is short.
+// The order of the slots when sorted by bin, ties in falling slot order (a
+// bin's list starts with its last slot, so that the list is walked forward
+// in memory): bins[k] is the bin number of slot k (the "other" list numbered
+// last). Sorted by eleven bits of the bin number at a time, as many rounds
+// as the largest number needs. False when memory is short.
 bool sortByBin(const std::vector<uint32_t>& bins, uint32_t largest, std::vector<uint32_t>& order) {
   constexpr int kBits = 11;
   constexpr uint32_t kMask = (1u << kBits) - 1;
@@ -43,7 +44,7 @@ bool sortByBin(const std::vector<uint32_t>& bins, uint32_t largest, std::vector<
   } catch (const std::bad_alloc&) {
     return false;
   }
-  for (size_t k = 0; k < n; ++k) order[k] = static_cast<uint32_t>(k);
+  for (size_t k = 0; k < n; ++k) order[k] = static_cast<uint32_t>(n - 1 - k);
   for (int shift = 0; shift < 32 && (largest >> shift) != 0; shift += kBits) {
     uint32_t start[kMask + 2] = {};
     for (uint32_t k : order) ++start[((bins[k] >> shift) & kMask) + 1];

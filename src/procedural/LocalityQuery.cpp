@@ -28,6 +28,10 @@ bool LocalityQuery::init(const Vector3& origin, const Vector3& size, int divx, i
 
 namespace {
 
+// The proxies lie in the order of their bins, not of their slots: a loop over
+// the slots fetches each proxy this many slots ahead of its use.
+constexpr int kAhead = 16;
+
 // The order of the slots when sorted by bin, ties in falling slot order (a
 // bin's list starts with its last slot, so that the list is walked forward
 // in memory): bins[k] is the bin number of slot k (the "other" list numbered
@@ -103,6 +107,7 @@ bool LocalityQuery::reserveProxies(int count, const float* positions, int firstS
 void LocalityQuery::set(const float* positions, int count) {
   if (mDatabase == nullptr || count < 0 || !reserveProxies(count, positions, 0)) return;
   for (int i = 0; i < count; ++i) {
+    if (i + kAhead < count) __builtin_prefetch(mProxies[i + kAhead], 1);
     const float* p = positions + 3 * static_cast<size_t>(i);
     lqUpdateForNewLocation(mDatabase, mProxies[i], p[0], p[1], p[2]);
   }
@@ -115,6 +120,7 @@ int LocalityQuery::add(const float* positions, int count) {
   const int first = mCount;
   if (!reserveProxies(first + count, positions, first)) return -1;
   for (int i = 0; i < count; ++i) {
+    if (i + kAhead < count) __builtin_prefetch(mProxies[first + i + kAhead], 1);
     const float* p = positions + 3 * static_cast<size_t>(i);
     lqUpdateForNewLocation(mDatabase, mProxies[first + i], p[0], p[1], p[2]);
   }
@@ -173,6 +179,7 @@ void LocalityQuery::findAllNeighbors(float radius, int maxPerPoint, std::vector<
   // are kept.
   size_t kept = 0;
   for (int i = 0; i < mCount; ++i) {
+    if (i + 1 < mCount) __builtin_prefetch(mProxies[i + 1]);
     const lqClientProxy* self = mProxies[i];
     int found = 0;
     lqMapOverAllObjectsInLocality(

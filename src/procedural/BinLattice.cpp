@@ -77,10 +77,14 @@ void lqRemoveFromBin(lqClientProxy* proxy) {
 }
 
 void lqUpdateForNewLocation(lqDB* db, lqClientProxy* proxy, float x, float y, float z) {
+  lqUpdateForNewLocationInBin(proxy, lqBinForLocation(db, x, y, z), x, y, z);
+}
+
+void lqUpdateForNewLocationInBin(lqClientProxy* proxy, lqClientProxy** bin, float x, float y,
+                                 float z) {
   proxy->x = x;
   proxy->y = y;
   proxy->z = z;
-  lqClientProxy** bin = lqBinForLocation(db, x, y, z);
   if (bin == proxy->bin) return;
   lqRemoveFromBin(proxy);
   proxy->prev = nullptr;
@@ -94,11 +98,10 @@ int lqFindNearestNeighborWithinRadius(const lqDB* db, float x, float y, float z,
                                       int ignore) {
   int nearest = 0;
   float best = FLT_MAX;
-  lqMapOverAllObjectsInLocality(db, x, y, z, radius, [&](int object, float d2) {
-    if (object != ignore && d2 < best) {
-      best = d2;
-      nearest = object;
-    }
+  lqMapOverAllObjectsInLocality(db, x, y, z, radius, [&](int object, float d2, bool within) {
+    const bool better = within & (object != ignore) & (d2 < best);
+    best = better ? d2 : best;
+    nearest = better ? object : nearest;
   });
   return nearest;
 }

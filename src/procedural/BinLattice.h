@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cstddef>
+#include <type_traits>
 
 // A proximity database of points: a regular lattice of bins over an
 // axis-aligned box, each bin a doubly linked list of client proxies, and one
@@ -45,6 +46,9 @@ lqClientProxy** lqBinForLocation(lqDB* db, float x, float y, float z);
 // Stores the position and moves the proxy to the front of its new bin's list
 // if the bin changed.
 void lqUpdateForNewLocation(lqDB* db, lqClientProxy* proxy, float x, float y, float z);
+// The same with the bin already known: bin is lqBinForLocation(db, x, y, z).
+void lqUpdateForNewLocationInBin(lqClientProxy* proxy, lqClientProxy** bin, float x, float y,
+                                 float z);
 // Unlinks the proxy from its bin (nothing when it is in none).
 void lqRemoveFromBin(lqClientProxy* proxy);
 
@@ -58,6 +62,18 @@ inline int cell(float v, float origin, float size, int div) {
   return static_cast<int>(f);
 }
 
+// Hands a proxy to the function when it lies within the radius. A function
+// that takes a third argument (whether the proxy is within) sees every proxy,
+// so that it can take or leave it without a branch.
+template <class Function>
+inline void offer(Function& function, int object, float d2, float r2) {
+  if constexpr (std::is_invocable_v<Function&, int, float, bool>) {
+    function(object, d2, d2 < r2);
+  } else {
+    if (d2 < r2) function(object, d2);
+  }
+}
+
 template <class Function>
 inline void visitList(const lqClientProxy* proxy, float x, float y, float z, float r2,
                       Function& function) {
@@ -65,8 +81,7 @@ inline void visitList(const lqClientProxy* proxy, float x, float y, float z, flo
     const float dx = proxy->x - x;
     const float dy = proxy->y - y;
     const float dz = proxy->z - z;
-    const float d2 = dx * dx + dy * dy + dz * dz;
-    if (d2 < r2) function(proxy->object, d2);
+    offer(function, proxy->object, dx * dx + dy * dy + dz * dz, r2);
   }
 }
 
@@ -81,7 +96,14 @@ class Walk {
  public:
   static constexpr int kLists = 32;
   bool full() const { return mCount == kLists; }
-  void add(const lqClientProxy* head) { mLists[mCount++] = head; }
+  // The first lines of the list are fetched now, while the rest of the
+  // query's bins are gathered: a client that lays a bin's proxies out one
+  // after another in list order has them arriving together.
+  void add(const lqClientProxy* head) {
+    __builtin_prefetch(head);
+    __builtin_prefetch(reinterpret_cast<const char*>(head) + 64);
+    mLists[mCount++] = head;
+  }
 
   template <class Function>
   void run(float x, float y, float z, float r2, Function& function) {
@@ -92,9 +114,11 @@ class Walk {
         const float dx = proxy->x - x;
         const float dy = proxy->y - y;
         const float dz = proxy->z - z;
-        const float d2 = dx * dx + dy * dy + dz * dz;
-        if (d2 < r2) function(proxy->object, d2);
-        if (proxy->next != nullptr) mLists[kept++] = proxy->next;
+        offer(function, proxy->object, dx * dx + dy * dy + dz * dz, r2);
+        // Kept without a branch: whether a list ends is hard to foresee.
+        const lqClientProxy* next = proxy->next;
+        mLists[kept] = next;
+        kept += next != nullptr;
       }
       mCount = kept;
     }
@@ -128,7 +152,9 @@ inline bool binDistances(float p, float origin, float size, int div, int first, 
 }  // namespace lqdetail
 
 // Calls function(object, squaredDistance) for every proxy whose squared
-// distance from (x, y, z) is below radius squared. Nothing is found for a NaN
+// distance from (x, y, z) is below radius squared (or, for a function taking
+// three arguments, function(object, squaredDistance, within) for every proxy
+// tested, within telling whether it is below). Nothing is found for a NaN
 // or infinite position or a NaN or negative radius.
 template <class Function>
 void lqMapOverAllObjectsInLocality(const lqDB* db, float x, float y, float z, float radius,

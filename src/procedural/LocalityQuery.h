@@ -1,6 +1,6 @@
 #pragma once
 
-#include <utility>
+#include <cstdint>
 #include <vector>
 
 #include "math/Vector3.h"
@@ -55,12 +55,18 @@ class LocalityQuery : public NativeClass {
  private:
   void deleteAll();
   // Makes sure that proxies exist for the first count slots; false when
-  // memory is short (the proxies made so far stay as spares).
-  bool reserveProxies(int count);
+  // memory is short (nothing is made then). positions holds the points of
+  // the slots from firstSlot on: the new proxies are laid out in one block in
+  // the order of their bins, so that a bin's list lies close together in
+  // memory wherever the points' indices fall.
+  bool reserveProxies(int count, const float* positions, int firstSlot);
 
   lqDB* mDatabase = nullptr;
   std::vector<lqClientProxy*> mProxies;  // one per slot, kept when the set shrinks
+  std::vector<lqClientProxy*> mBlocks;   // the storage of the proxies, freed by deleteAll()
   int mCount = 0;
-  std::vector<std::pair<float, int>> mFound;  // reused by findInRadius
+  // Reused by findInRadius: the squared distance's bits above the index, so
+  // that the integers sort as (distance, index) pairs would.
+  std::vector<uint64_t> mFound;
   std::vector<int> mResult;
 };

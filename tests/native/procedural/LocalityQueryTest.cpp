@@ -196,6 +196,30 @@ TEST(LocalityQuery, AgreesWithBruteForceThroughChanges) {
   }
 }
 
+// On a lattice of thousands of bins (bin numbers beyond the first sorting
+// digit when proxies are laid out), with points on and off the lattice,
+// after a shrink and a regrow that reuses spare proxies and makes new ones.
+TEST(LocalityQuery, FineLatticeAgreesWithBruteForce) {
+  std::mt19937 rng(43);
+  auto* query = new LocalityQuery();
+  query->addRef();
+  ASSERT_TRUE(query->init(kOrigin, kSize, 20, 16, 12));
+  Model model;
+  for (int kind = 0; kind < 4; ++kind) {
+    const std::vector<float> part = pointSet(kind, 500, rng);
+    model.points.insert(model.points.end(), part.begin(), part.end());
+  }
+  query->set(model.points.data(), model.size());
+  expectAgrees(*query, model, rng, 150);
+  model.points.resize(3 * 700);
+  query->set(model.points.data(), model.size());
+  const std::vector<float> more = pointSet(1, 2000, rng);
+  EXPECT_EQ(query->add(more.data(), 2000), 700);
+  model.points.insert(model.points.end(), more.begin(), more.end());
+  expectAgrees(*query, model, rng, 150);
+  drop(query);
+}
+
 // All neighbour pairs match brute force; a limit keeps that many per point.
 TEST(LocalityQuery, FindAllNeighbors) {
   std::mt19937 rng(41);

@@ -7,52 +7,14 @@
 #include "math/Ray.h"
 #include "math/Rectangle.h"
 #include "math/Transform.h"
+#include "MathTestUtil.h"
 #include "render/graph/Camera.h"
 #include "scene/ChangeBits.h"
 
 namespace {
 
-void expectNear(const Vector3& actual, const Vector3& expected, float tolerance = 1e-4f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
-void expectNear(const Matrix4& actual, const Matrix4& expected, float tolerance = 1e-5f) {
-  for (int i = 0; i < 16; ++i)
-    EXPECT_NEAR(actual.m[i], expected.m[i], tolerance) << "element " << i;
-}
-
-// The OpenGL frustum matrix, written out independently of the camera.
-Matrix4 glFrustum(float l, float r, float b, float t, float n, float f) {
-  Matrix4 m;
-  m.m[0] = 2 * n / (r - l);
-  m.m[5] = 2 * n / (t - b);
-  m.m[8] = (r + l) / (r - l);
-  m.m[9] = (t + b) / (t - b);
-  m.m[10] = (f + n) / (n - f);
-  m.m[11] = -1;
-  m.m[14] = 2 * f * n / (n - f);
-  return m;
-}
-
-Matrix4 product(const Matrix4& a, const Matrix4& b) {
-  Matrix4 out;
-  for (int i = 0; i < 4; ++i) {
-    for (int j = 0; j < 4; ++j) {
-      float sum = 0.0f;
-      for (int k = 0; k < 4; ++k) sum += a.m[k * 4 + i] * b.m[j * 4 + k];
-      out.m[j * 4 + i] = sum;
-    }
-  }
-  return out;
-}
-
-Vector3 apply(const Matrix4& m, const Vector3& p) {
-  return Vector3(m.m[0] * p.x + m.m[4] * p.y + m.m[8] * p.z + m.m[12],
-                 m.m[1] * p.x + m.m[5] * p.y + m.m[9] * p.z + m.m[13],
-                 m.m[2] * p.x + m.m[6] * p.y + m.m[10] * p.z + m.m[14]);
-}
+using mathtest::expectNear;
+using mathtest::product;
 
 bool finite(const Vector3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -137,21 +99,21 @@ TEST(Camera, NewCameraHasIdentityViewAndNoNotANumber) {
   // A projection under automatic aspect on an empty viewport takes aspect 1.
   Camera empty;
   empty.setPerspectiveProjection(1, 100, 90);
-  expectNear(empty.getProjectionMatrix(), glFrustum(-1, 1, -1, 1, 1, 100));
+  expectNear(empty.getProjectionMatrix(), mathtest::frustumMatrix(-1, 1, -1, 1, 1, 100));
   expectAllFinite(empty);
   EXPECT_NEAR(empty.calcZAtNearDepth(0), -1.0f, 1e-5f);
   // The real viewport applies the real aspect.
   empty.setViewPort(0, 0, 200, 100);
-  expectNear(empty.getProjectionMatrix(), glFrustum(-2, 2, -1, 1, 1, 100));
+  expectNear(empty.getProjectionMatrix(), mathtest::frustumMatrix(-2, 2, -1, 1, 1, 100));
   empty.setViewPort(0, 0, 0, 100);
-  expectNear(empty.getProjectionMatrix(), glFrustum(-1, 1, -1, 1, 1, 100));
+  expectNear(empty.getProjectionMatrix(), mathtest::frustumMatrix(-1, 1, -1, 1, 1, 100));
   expectAllFinite(empty);
 }
 
 TEST(Camera, PerspectiveAspectScalesTheMatrixNotTheStoredValues) {
   Camera c;
   setUpWide(c);
-  expectNear(c.getProjectionMatrix(), glFrustum(-2, 2, -1, 1, 1, 100));
+  expectNear(c.getProjectionMatrix(), mathtest::frustumMatrix(-2, 2, -1, 1, 1, 100));
   EXPECT_NEAR(c.getProjectionLeft(), -1.0f, 1e-6f);
   EXPECT_NEAR(c.getProjectionRight(), 1.0f, 1e-6f);
   EXPECT_NEAR(c.getProjectionTop(), 1.0f, 1e-6f);
@@ -162,14 +124,14 @@ TEST(Camera, PerspectiveAspectScalesTheMatrixNotTheStoredValues) {
 
   // The asymmetric form keeps its offsets; the aspect scales left and right.
   c.setPerspectiveProjection(2, 50, -1, 3, -2, 1);
-  expectNear(c.getProjectionMatrix(), glFrustum(-2, 6, -2, 1, 2, 50));
+  expectNear(c.getProjectionMatrix(), mathtest::frustumMatrix(-2, 6, -2, 1, 2, 50));
 
   // An orthographic projection never takes the aspect.
   c.setOrthoProjection(1, 11, -4, 4, -2, 2);
   EXPECT_FALSE(c.isPerspective());
   const Matrix4 ortho = c.getProjectionMatrix();
-  expectNear(apply(ortho, Vector3(4, 2, -11)), Vector3(1, 1, 1));
-  expectNear(apply(ortho, Vector3(-4, -2, -1)), Vector3(-1, -1, -1));
+  expectNear(mathtest::transformPoint(ortho, Vector3(4, 2, -11)), Vector3(1, 1, 1));
+  expectNear(mathtest::transformPoint(ortho, Vector3(-4, -2, -1)), Vector3(-1, -1, -1));
   c.setViewPort(0, 0, 400, 100);
   expectNear(c.getProjectionMatrix(), ortho);
 }
@@ -178,24 +140,24 @@ TEST(Camera, ViewportReappliesTheProjectionOnlyUnderAutoAspect) {
   Camera c;
   c.setViewPort(0, 0, 100, 100);
   c.setPerspectiveProjection(1, 100, 90);
-  expectNear(c.getProjectionMatrix(), glFrustum(-1, 1, -1, 1, 1, 100));
+  expectNear(c.getProjectionMatrix(), mathtest::frustumMatrix(-1, 1, -1, 1, 1, 100));
   c.setViewPort(0, 0, 200, 100);
-  expectNear(c.getProjectionMatrix(), glFrustum(-2, 2, -1, 1, 1, 100));
+  expectNear(c.getProjectionMatrix(), mathtest::frustumMatrix(-2, 2, -1, 1, 1, 100));
   c.setViewPort(50, 100);  // keeps the origin
-  expectNear(c.getProjectionMatrix(), glFrustum(-0.5f, 0.5f, -1, 1, 1, 100));
+  expectNear(c.getProjectionMatrix(), mathtest::frustumMatrix(-0.5f, 0.5f, -1, 1, 1, 100));
 
   Camera fixed;
   fixed.setAutoAdjustAspect(false);
   fixed.setViewPort(0, 0, 200, 100);
   fixed.setPerspectiveProjection(1, 100, 90);
-  expectNear(fixed.getProjectionMatrix(), glFrustum(-1, 1, -1, 1, 1, 100));
+  expectNear(fixed.getProjectionMatrix(), mathtest::frustumMatrix(-1, 1, -1, 1, 1, 100));
   fixed.setViewPort(0, 0, 400, 100);
-  expectNear(fixed.getProjectionMatrix(), glFrustum(-1, 1, -1, 1, 1, 100));
+  expectNear(fixed.getProjectionMatrix(), mathtest::frustumMatrix(-1, 1, -1, 1, 1, 100));
   // Turning it on rebuilds nothing until the next viewport or projection.
   fixed.setAutoAdjustAspect(true);
-  expectNear(fixed.getProjectionMatrix(), glFrustum(-1, 1, -1, 1, 1, 100));
+  expectNear(fixed.getProjectionMatrix(), mathtest::frustumMatrix(-1, 1, -1, 1, 1, 100));
   fixed.setViewPort(0, 0, 300, 100);
-  expectNear(fixed.getProjectionMatrix(), glFrustum(-3, 3, -1, 1, 1, 100));
+  expectNear(fixed.getProjectionMatrix(), mathtest::frustumMatrix(-3, 3, -1, 1, 1, 100));
 
   // Viewports that cannot be drawn to are refused whole.
   c.setViewPort(10, 20, 200, 100);
@@ -245,11 +207,11 @@ TEST(Camera, ViewpointSettersNormaliseButKeepZero) {
   c.setLookAt(Vector3(1, 2, 3), Vector3(1, 2, -7), Vector3(0, 3, 0));
   expectNear(c.getDirection(), Vector3(0, 0, -1), 1e-6f);
   expectNear(c.getUp(), Vector3(0, 1, 0), 1e-6f);
-  expectNear(apply(c.getViewMatrix(), Vector3(1, 2, -7)), Vector3(0, 0, -10));
+  expectNear(mathtest::transformPoint(c.getViewMatrix(), Vector3(1, 2, -7)), Vector3(0, 0, -10));
   // Looking along +X with +Z up: world +Z is view +Y, world -Y is view +X.
   c.setLookAt(Vector3(0, 0, 0), Vector3(5, 0, 0), Vector3(0, 0, 1));
   expectNear(c.getRight(), Vector3(0, -1, 0));
-  expectNear(apply(c.getViewMatrix(), Vector3(2, -3, 4)), Vector3(3, 4, -2));
+  expectNear(mathtest::transformPoint(c.getViewMatrix(), Vector3(2, -3, 4)), Vector3(3, 4, -2));
 }
 
 TEST(Camera, InversesAreCachedUntilAChange) {
@@ -292,7 +254,7 @@ TEST(Camera, OffsetTransformMovesTheView) {
   EXPECT_GE(sink.take(), 1);
   // The eye is now at z = 5; the stored position is not.
   EXPECT_EQ(c.getPosition(), Vector3(0, 0, 0));
-  expectNear(apply(c.getViewMatrix(), Vector3(0, 0, 0)), Vector3(0, 0, -5));
+  expectNear(mathtest::transformPoint(c.getViewMatrix(), Vector3(0, 0, 0)), Vector3(0, 0, -5));
   EXPECT_NEAR(c.calcZAtNearDepth(0), 4.0f, 1e-4f);
   // Pick rays start at the moved eye, through what is drawn at the pixel.
   Ray ray;
@@ -303,7 +265,7 @@ TEST(Camera, OffsetTransformMovesTheView) {
   // Turned a quarter about +Y: the camera looks down -X.
   c.getOffsetTransform()->setIdentity();
   c.getOffsetTransform()->rotate(90, 0, 1, 0);
-  expectNear(apply(c.getViewMatrix(), Vector3(-3, 0, 0)), Vector3(0, 0, -3));
+  expectNear(mathtest::transformPoint(c.getViewMatrix(), Vector3(-3, 0, 0)), Vector3(0, 0, -3));
   c.setOrthoProjection(1, 10, -1, 1, -1, 1);
   c.calculateHitRayViewport(0, 0, ray);
   expectNear(ray.getOrigin(), Vector3(-1, 1, 1));

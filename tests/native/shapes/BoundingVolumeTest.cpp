@@ -3,17 +3,17 @@
 #include <cfloat>
 #include <cmath>
 
-#include "ShapeTestUtil.h"
+#include "MathTestUtil.h"
 #include "math/AABB.h"
 #include "math/Frustum.h"
 #include "math/Rectangle.h"
 #include "math/shapemath.h"
 
-using shapetest::expectNear;
-using shapetest::product;
-using shapetest::scaling;
-using shapetest::transformPoint;
-using shapetest::translation;
+using mathtest::expectNear;
+using mathtest::product;
+using mathtest::scaling;
+using mathtest::transformPoint;
+using mathtest::translation;
 
 namespace {
 
@@ -48,7 +48,7 @@ AABB box(float x0, float y0, float z0, float x1, float y1, float z1) {
 struct Camera {
   Matrix4 cameraToWorld = product(translation(3, 1, 2), rotationY(30));
   Matrix4 view;
-  Matrix4 projection = shapetest::frustumMatrix(-1, 1, -1, 1, 1, 10);
+  Matrix4 projection = mathtest::frustumMatrix(-1, 1, -1, 1, 1, 10);
   Frustum frustum;
 
   Camera() {

@@ -2,16 +2,16 @@
 
 #include <cmath>
 
-#include "ShapeTestUtil.h"
+#include "MathTestUtil.h"
 #include "math/AABB.h"
 #include "math/Frustum.h"
 #include "math/Plane.h"
 #include "math/Ray.h"
 #include "math/Transform.h"
 
-using shapetest::expectNear;
-using shapetest::scaling;
-using shapetest::translation;
+using mathtest::expectNear;
+using mathtest::scaling;
+using mathtest::translation;
 
 namespace {
 

@@ -2,14 +2,14 @@
 
 #include <vector>
 
-#include "ShapeTestUtil.h"
+#include "MathTestUtil.h"
 #include "math/Transform.h"
 #include "scene/ChangeBits.h"
 
-using shapetest::expectNear;
-using shapetest::product;
-using shapetest::scaling;
-using shapetest::translation;
+using mathtest::expectNear;
+using mathtest::product;
+using mathtest::scaling;
+using mathtest::translation;
 
 namespace {
 
@@ -36,7 +36,7 @@ class CountingSink : private ChangeSink {
 };
 
 Vector3 apply(const Transform& t, const Vector3& p) {
-  return shapetest::transformPoint(t.getMatrix(), p);
+  return mathtest::transformPoint(t.getMatrix(), p);
 }
 
 Transform made(const Matrix4& m) {

@@ -5,8 +5,8 @@
 #include "math/Matrix4.h"
 #include "math/Vector3.h"
 
-// Shared helpers of the shape tests.
-namespace shapetest {
+// Reference computations and comparisons shared by the math, shape and camera tests.
+namespace mathtest {
 
 inline void expectNear(const Vector3& actual, const Vector3& expected, float tolerance = 1e-5f) {
   EXPECT_NEAR(actual.x, expected.x, tolerance);
@@ -70,4 +70,4 @@ inline Matrix4 frustumMatrix(float l, float r, float b, float t, float n, float 
   return m;
 }
 
-}  // namespace shapetest
+}  // namespace mathtest

@@ -22,50 +22,25 @@ void JNICALL setAutoAdjustAspect(JNIEnv* env, jobject self, jboolean on) {
   if (Camera* c = camera(env, self)) c->setAutoAdjustAspect(on == JNI_TRUE);
 }
 
-void JNICALL getRight(JNIEnv* env, jobject self, jobject out) {
-  if (Camera* c = camera(env, self)) javamath::write(env, out, c->getRight());
+// Position, direction and up: set from three floats or a Vector3, read into a Vector3.
+using VectorSetter = void (Camera::*)(const Vector3&);
+using VectorGetter = const Vector3& (Camera::*)() const;
+
+template <VectorSetter Set>
+void JNICALL setFloats(JNIEnv* env, jobject self, jfloat x, jfloat y, jfloat z) {
+  if (Camera* c = camera(env, self)) (c->*Set)(Vector3(x, y, z));
 }
 
-void JNICALL setUp(JNIEnv* env, jobject self, jfloat x, jfloat y, jfloat z) {
-  if (Camera* c = camera(env, self)) c->setUp(Vector3(x, y, z));
-}
-
-void JNICALL setUpVector(JNIEnv* env, jobject self, jobject value) {
+template <VectorSetter Set>
+void JNICALL setVector(JNIEnv* env, jobject self, jobject value) {
   Camera* c = camera(env, self);
   Vector3 v;
-  if (c != nullptr && javamath::read(env, value, v)) c->setUp(v);
+  if (c != nullptr && javamath::read(env, value, v)) (c->*Set)(v);
 }
 
-void JNICALL getUp(JNIEnv* env, jobject self, jobject out) {
-  if (Camera* c = camera(env, self)) javamath::write(env, out, c->getUp());
-}
-
-void JNICALL setPosition(JNIEnv* env, jobject self, jfloat x, jfloat y, jfloat z) {
-  if (Camera* c = camera(env, self)) c->setPosition(Vector3(x, y, z));
-}
-
-void JNICALL setPositionVector(JNIEnv* env, jobject self, jobject value) {
-  Camera* c = camera(env, self);
-  Vector3 v;
-  if (c != nullptr && javamath::read(env, value, v)) c->setPosition(v);
-}
-
-void JNICALL getPosition(JNIEnv* env, jobject self, jobject out) {
-  if (Camera* c = camera(env, self)) javamath::write(env, out, c->getPosition());
-}
-
-void JNICALL setDirection(JNIEnv* env, jobject self, jfloat x, jfloat y, jfloat z) {
-  if (Camera* c = camera(env, self)) c->setDirection(Vector3(x, y, z));
-}
-
-void JNICALL setDirectionVector(JNIEnv* env, jobject self, jobject value) {
-  Camera* c = camera(env, self);
-  Vector3 v;
-  if (c != nullptr && javamath::read(env, value, v)) c->setDirection(v);
-}
-
-void JNICALL getDirection(JNIEnv* env, jobject self, jobject out) {
-  if (Camera* c = camera(env, self)) javamath::write(env, out, c->getDirection());
+template <VectorGetter Get>
+void JNICALL getVector(JNIEnv* env, jobject self, jobject out) {
+  if (Camera* c = camera(env, self)) javamath::write(env, out, (c->*Get)());
 }
 
 void JNICALL setLookAt(JNIEnv* env, jobject self, jfloat ex, jfloat ey, jfloat ez, jfloat tx,
@@ -244,16 +219,16 @@ const JNINativeMethod kMethods[] = {
     TAVRIN_METHOD("alloc", "()J", natives::alloc<Camera>),
     TAVRIN_METHOD("set", "(" CAMERA ")V", set),
     TAVRIN_METHOD("setAutoAdjustAspect", "(Z)V", setAutoAdjustAspect),
-    TAVRIN_METHOD("getRight", "(" VECTOR3 ")V", getRight),
-    TAVRIN_METHOD("setUp", "(FFF)V", setUp),
-    TAVRIN_METHOD("setUp", "(" VECTOR3 ")V", setUpVector),
-    TAVRIN_METHOD("getUp", "(" VECTOR3 ")V", getUp),
-    TAVRIN_METHOD("setPosition", "(FFF)V", setPosition),
-    TAVRIN_METHOD("setPosition", "(" VECTOR3 ")V", setPositionVector),
-    TAVRIN_METHOD("getPosition", "(" VECTOR3 ")V", getPosition),
-    TAVRIN_METHOD("setDirection", "(FFF)V", setDirection),
-    TAVRIN_METHOD("setDirection", "(" VECTOR3 ")V", setDirectionVector),
-    TAVRIN_METHOD("getDirection", "(" VECTOR3 ")V", getDirection),
+    TAVRIN_METHOD("getRight", "(" VECTOR3 ")V", getVector<&Camera::getRight>),
+    TAVRIN_METHOD("setUp", "(FFF)V", setFloats<&Camera::setUp>),
+    TAVRIN_METHOD("setUp", "(" VECTOR3 ")V", setVector<&Camera::setUp>),
+    TAVRIN_METHOD("getUp", "(" VECTOR3 ")V", getVector<&Camera::getUp>),
+    TAVRIN_METHOD("setPosition", "(FFF)V", setFloats<&Camera::setPosition>),
+    TAVRIN_METHOD("setPosition", "(" VECTOR3 ")V", setVector<&Camera::setPosition>),
+    TAVRIN_METHOD("getPosition", "(" VECTOR3 ")V", getVector<&Camera::getPosition>),
+    TAVRIN_METHOD("setDirection", "(FFF)V", setFloats<&Camera::setDirection>),
+    TAVRIN_METHOD("setDirection", "(" VECTOR3 ")V", setVector<&Camera::setDirection>),
+    TAVRIN_METHOD("getDirection", "(" VECTOR3 ")V", getVector<&Camera::getDirection>),
     TAVRIN_METHOD("setLookAt", "(FFFFFFFFF)V", setLookAt),
     TAVRIN_METHOD("setLookAt", "(" VECTOR3 VECTOR3 VECTOR3 ")V", setLookAtVectors),
     TAVRIN_METHOD("setPerspectiveProjection", "(FFF)V", setPerspectiveFov),

@@ -4,10 +4,10 @@
 
 #include "math/Matrix4.h"
 #include "math/Vector3.h"
+#include "runtime/ChangeBits.h"
+#include "runtime/ChangeSource.h"
 #include "runtime/JAccess.h"
 #include "runtime/NativeClass.h"
-#include "scene/ChangeBits.h"
-#include "scene/ChangeSource.h"
 
 // The observable affine transform that scene nodes and cameras own: one
 // column-major matrix applied to column vectors, plus a flag that remembers

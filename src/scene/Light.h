@@ -4,10 +4,10 @@
 
 #include "math/Vector3.h"
 #include "math/Vector4.h"
+#include "runtime/ChangeBits.h"
+#include "runtime/ChangeSource.h"
 #include "runtime/JAccess.h"
 #include "runtime/NativeClass.h"
-#include "scene/ChangeBits.h"
-#include "scene/ChangeSource.h"
 
 // A shareable set of lighting parameters; a LightSource places it in the
 // scene. Every setter reports LIGHT_CHANGED, which the light sources that use

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "render/graph/Camera.h"
+#include "render/Camera.h"
 #include "scene/LightSource.h"
 
 SceneNode::SceneNode()

@@ -6,7 +6,7 @@
 #include "GLRecorder.h"
 #include "HeadlessGL.h"
 #include "platform/GLFunctions.h"
-#include "render/graph/RenderState.h"
+#include "render/RenderState.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "HeadlessGL.h"
 #include "platform/GLFunctions.h"
-#include "render/graph/RenderState.h"
+#include "render/RenderState.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/GLFunctions.h"
-#include "render/graph/RenderState.h"
+#include "render/RenderState.h"
 
 namespace {
 

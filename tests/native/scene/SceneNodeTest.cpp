@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "math/AABB.h"
-#include "render/graph/RenderState.h"
+#include "render/RenderState.h"
 #include "scene/LightSource.h"
 #include "scene/SceneNode.h"
 

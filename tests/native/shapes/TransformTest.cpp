@@ -4,7 +4,7 @@
 
 #include "MathTestUtil.h"
 #include "math/Transform.h"
-#include "scene/ChangeBits.h"
+#include "runtime/ChangeBits.h"
 
 using mathtest::expectNear;
 using mathtest::product;

@@ -1,4 +1,4 @@
-#include "render/graph/Camera.h"
+#include "render/Camera.h"
 
 #include <climits>
 #include <cmath>

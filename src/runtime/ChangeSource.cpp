@@ -1,4 +1,4 @@
-#include "scene/ChangeSource.h"
+#include "runtime/ChangeSource.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "math/JavaMath.h"
 #include "math/Ray.h"
 #include "math/Rectangle.h"
-#include "render/graph/Camera.h"
+#include "render/Camera.h"
 #include "runtime/Natives.h"
 
 TAVRIN_BIND_CLASS(Camera, "com/brindlewaxen/tavrin/Camera");

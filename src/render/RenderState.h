@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/ChangeBits.h"
+#include "runtime/ChangeSource.h"
 #include "runtime/JAccess.h"
 #include "runtime/NativeClass.h"
-#include "scene/ChangeBits.h"
-#include "scene/ChangeSource.h"
 
 // A partial description of the GL ES 2.0 fixed-function state. Every field has
 // a presence bit and only present fields mean anything; values of absent

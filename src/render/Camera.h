@@ -4,11 +4,11 @@
 #include "math/Matrix4.h"
 #include "math/Transform.h"
 #include "math/Vector3.h"
+#include "runtime/ChangeBits.h"
+#include "runtime/ChangeSource.h"
 #include "runtime/JAccess.h"
 #include "runtime/NativeClass.h"
 #include "runtime/SmartPointer.h"
-#include "scene/ChangeBits.h"
-#include "scene/ChangeSource.h"
 
 class Ray;
 class Rectangle;

@@ -1,5 +1,5 @@
 #include "math/JavaMath.h"
-#include "render/graph/RenderState.h"
+#include "render/RenderState.h"
 #include "runtime/Natives.h"
 
 TAVRIN_BIND_CLASS(RenderState, "com/brindlewaxen/tavrin/render/RenderState");

@@ -1,4 +1,4 @@
-#include "render/graph/RenderState.h"
+#include "render/RenderState.h"
 
 #include <cstddef>
 #include <cstring>

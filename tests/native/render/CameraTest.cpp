@@ -3,13 +3,13 @@
 #include <climits>
 #include <cmath>
 
+#include "MathTestUtil.h"
 #include "math/Frustum.h"
 #include "math/Ray.h"
 #include "math/Rectangle.h"
 #include "math/Transform.h"
-#include "MathTestUtil.h"
-#include "render/graph/Camera.h"
-#include "scene/ChangeBits.h"
+#include "render/Camera.h"
+#include "runtime/ChangeBits.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "runtime/Generational.h"
 #include "runtime/Mutex.h"
-#include "scene/Generational.h"
 
 class ChangeSink;
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "scene/ChangeBits.h"
-#include "scene/ChangeSource.h"
+#include "runtime/ChangeBits.h"
+#include "runtime/ChangeSource.h"
 
 namespace {
 

@@ -1,0 +1,143 @@
+#include "RecordingBackend.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace tavrintest {
+
+namespace {
+
+std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char* pattern, ...) {
+  char text[256];
+  va_list args;
+  va_start(args, pattern);
+  vsnprintf(text, sizeof text, pattern, args);
+  va_end(args);
+  return text;
+}
+
+int targetId(const RenderTarget* target) {
+  return target ? target->getId() : -1;
+}
+
+}  // namespace
+
+RecordingBackend::RecordingBackend() : mScreen(new TestTarget(0)) {
+  for (int& next : mNextHandle) next = 2;
+}
+
+RecordingBackend::~RecordingBackend() = default;
+
+void RecordingBackend::log(std::string call) {
+  mCalls.push_back(std::move(call));
+}
+
+std::vector<std::string> RecordingBackend::callsStartingWith(const std::string& prefix) const {
+  std::vector<std::string> found;
+  for (const std::string& call : mCalls) {
+    if (call.compare(0, prefix.size(), prefix) == 0) found.push_back(call);
+  }
+  return found;
+}
+
+RenderTarget* RecordingBackend::getDefaultRenderTarget() {
+  return mScreen.get();
+}
+
+void RecordingBackend::draw(RenderTarget* target, const RenderState&, const Camera&,
+                            const GeometryNode&, const Mesh&, Material&, ShaderProgram* program) {
+  ++mDraws;
+  log(format("draw %d %s", targetId(target), program ? "program" : "none"));
+}
+
+void RecordingBackend::beginFrame(RenderTarget* target) {
+  mDraws = 0;
+  log(format("beginFrame %d", targetId(target)));
+}
+
+void RecordingBackend::endFrame() {
+  mDrawsLastFrame = mDraws;
+  log("endFrame");
+}
+
+// Resource operations: each resource issue fills in its kind (handle and
+// backend into the resource, as the real backend does).
+void RecordingBackend::createVertexBuffer(VertexBuffer&) {
+  log("createVertexBuffer");
+}
+
+void RecordingBackend::deleteVertexBuffer(VertexBuffer&) {
+  log("deleteVertexBuffer");
+}
+
+void RecordingBackend::deleteShaderProgram(ShaderProgram&) {
+  log("deleteShaderProgram");
+}
+
+void RecordingBackend::createShaderProgram(ShaderProgram&) {
+  log("createShaderProgram");
+}
+
+void RecordingBackend::createTexture(Texture&) {
+  log("createTexture");
+}
+
+void RecordingBackend::resetTextureData(Texture&, const SmartPointer<TextureData>&) {
+  log("resetTextureData");
+}
+
+void RecordingBackend::deleteTexture(Texture&) {
+  log("deleteTexture");
+}
+
+void RecordingBackend::createFrameBuffer(FrameBuffer&) {
+  log("createFrameBuffer");
+}
+
+void RecordingBackend::deleteFrameBuffer(FrameBuffer&) {
+  log("deleteFrameBuffer");
+}
+
+void RecordingBackend::createRenderBuffer(RenderBuffer&) {
+  log("createRenderBuffer");
+}
+
+void RecordingBackend::deleteRenderBuffer(RenderBuffer&) {
+  log("deleteRenderBuffer");
+}
+
+void RecordingBackend::setCustomUniform(const SmartPointer<CustomUniform>& uniform) {
+  log(uniform ? "setCustomUniform" : "setCustomUniform null");
+}
+
+void RecordingBackend::clearRenderTarget(RenderTarget* target, int mask, int stencil, float depth,
+                                         float red, float green, float blue, float alpha) {
+  log(format("clearRenderTarget %d 0x%x %d %g %g %g %g %g", targetId(target), mask, stencil, depth,
+             red, green, blue, alpha));
+}
+
+void* RecordingBackend::mapVertexBuffer(VertexBuffer&) {
+  log("mapVertexBuffer");
+  return nullptr;
+}
+
+bool RecordingBackend::unmapVertexBuffer(VertexBuffer&) {
+  log("unmapVertexBuffer");
+  return false;
+}
+
+int RecordingBackend::getNumDrawCallsLastFrame() {
+  return mDrawsLastFrame;
+}
+
+SmartPointer<Condition> RecordingBackend::beginWaitCompletion() {
+  log("beginWaitCompletion");
+  return nullptr;
+}
+
+void RecordingBackend::endWaitCompletion(const SmartPointer<Condition>&) {
+  log("endWaitCompletion");
+}
+
+}  // namespace tavrintest

@@ -1,5 +1,7 @@
 #include "RecordingBackend.h"
 
+#include "render/Condition.h"
+
 #include <cstdarg>
 #include <cstdio>
 

@@ -17,14 +17,23 @@ void RefCounts::releaseWeak(RefCounts* counts) {
   if (counts != nullptr && Sync::decrement(&counts->mWeak) == 0) std::free(counts);
 }
 
-ObjectBase::ObjectBase() : mRefCounts(RefCounts::create()) {
-  Sync::increment(&mRefCounts->mWeak);
+ObjectBase::ObjectBase() {
   Sync::increment(&sLiveObjects);
 }
 
 ObjectBase::~ObjectBase() {
   Sync::decrement(&sLiveObjects);
-  RefCounts::releaseWeak(mRefCounts);
+  RefCounts::releaseWeak(mRefCounts.load(std::memory_order_acquire));
+}
+
+RefCounts* ObjectBase::createRefCounts() const {
+  RefCounts* fresh = RefCounts::create();
+  fresh->mWeak = 1;  // the living object's hold
+  RefCounts* expected = nullptr;
+  // Two threads may both find no block: the first one installed wins.
+  if (mRefCounts.compare_exchange_strong(expected, fresh, std::memory_order_acq_rel)) return fresh;
+  std::free(fresh);
+  return expected;
 }
 
 int ObjectBase::liveObjects() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "runtime/Sync.h"
 
 // The count block shared by an object and its weak pointers. It outlives the
@@ -23,19 +25,30 @@ class ObjectBase {
   ObjectBase& operator=(const ObjectBase&) = delete;
   virtual ~ObjectBase();
 
-  void addRef() const { Sync::increment(&mRefCounts->mStrong); }
+  void addRef() const { Sync::increment(&getRefCounts()->mStrong); }
   // True while references remain. Never deletes: a caller that gets false
-  // deletes the object at once.
-  bool decRef() const { return Sync::decrement(&mRefCounts->mStrong) > 0; }
+  // deletes the object at once. Only a referenced object is released, so its
+  // count block exists.
+  bool decRef() const { return Sync::decrement(&getRefCounts()->mStrong) > 0; }
 
-  int getStrongCount() const { return Sync::load(&mRefCounts->mStrong); }
-  RefCounts* getRefCounts() const { return mRefCounts; }
+  int getStrongCount() const {
+    RefCounts* counts = mRefCounts.load(std::memory_order_acquire);
+    return counts ? Sync::load(&counts->mStrong) : 0;
+  }
+  // The count block, made on first use: an object that is never referenced
+  // or watched (a box on the stack, say) allocates nothing.
+  RefCounts* getRefCounts() const {
+    RefCounts* counts = mRefCounts.load(std::memory_order_acquire);
+    return counts ? counts : createRefCounts();
+  }
 
   // Number of ObjectBase instances alive in the process (for leak tests).
   static int liveObjects();
 
  private:
-  RefCounts* mRefCounts;
+  RefCounts* createRefCounts() const;
+
+  mutable std::atomic<RefCounts*> mRefCounts{nullptr};
 };
 
 namespace _mem_ {

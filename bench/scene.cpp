@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <atomic>
 #include <cstdio>
 #include <deque>
 #include <random>
@@ -16,6 +17,27 @@
 #include "math/AABB.h"
 #include "scene/LightSource.h"
 #include "scene/SceneNode.h"
+
+// Every heap allocation of the process is counted, so a benchmark can show
+// that a steady read allocates nothing.
+extern "C" void* __libc_malloc(size_t);
+extern "C" void* __libc_calloc(size_t, size_t);
+extern "C" void* __libc_realloc(void*, size_t);
+namespace {
+std::atomic<long> sAllocations{0};
+}
+extern "C" void* malloc(size_t size) {
+  sAllocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_malloc(size);
+}
+extern "C" void* calloc(size_t count, size_t size) {
+  sAllocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_calloc(count, size);
+}
+extern "C" void* realloc(void* block, size_t size) {
+  sAllocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_realloc(block, size);
+}
 
 namespace {
 
@@ -67,8 +89,10 @@ float readAll(const Tree& tree) {
   return sum;
 }
 
-void setCounters(benchmark::State& state, const Tree& tree) {
+void setCounters(benchmark::State& state, const Tree& tree, long allocations) {
   state.counters["nodes"] = static_cast<double>(tree.nodes.size());
+  state.counters["allocs_per_read"] =
+      static_cast<double>(allocations) / static_cast<double>(state.iterations());
   // Seconds per node read, shown in the time unit of the table.
   state.counters["per_node"] = benchmark::Counter(
       static_cast<double>(tree.nodes.size()),
@@ -79,20 +103,24 @@ void BM_ReadAfterRootMove(benchmark::State& state) {
   Tree tree = buildTree();
   readAll(tree);
   float step = 1e-3f;
+  const long before = sAllocations.load();
   for (auto _ : state) {
     tree.root->getTransform()->translate(step, 0, 0);  // every world value is stale now
     step = -step;
     benchmark::DoNotOptimize(readAll(tree));
   }
-  setCounters(state, tree);
+  setCounters(state, tree, sAllocations.load() - before);
 }
 BENCHMARK(BM_ReadAfterRootMove)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadUnchanged(benchmark::State& state) {
+  const long building = sAllocations.load();
   Tree tree = buildTree();
+  state.counters["allocs_to_build"] = static_cast<double>(sAllocations.load() - building);
   readAll(tree);
+  const long before = sAllocations.load();
   for (auto _ : state) benchmark::DoNotOptimize(readAll(tree));
-  setCounters(state, tree);
+  setCounters(state, tree, sAllocations.load() - before);
 }
 BENCHMARK(BM_ReadUnchanged)->Unit(benchmark::kMicrosecond);
 
@@ -138,6 +166,14 @@ void printMemory() {
 
 int main(int argc, char** argv) {
   printMemory();
+  {
+    const long before = sAllocations.load();
+    {
+      AABB box;
+      benchmark::DoNotOptimize(&box);
+    }
+    std::printf("memory: a box on the stack makes %ld allocations\n", sAllocations.load() - before);
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -10,6 +10,7 @@ import java.lang.reflect.Constructor;
 import java.lang.reflect.InvocationTargetException;
 import java.lang.reflect.Method;
 import java.lang.reflect.Modifier;
+import java.lang.reflect.Proxy;
 import java.nio.ByteBuffer;
 import java.util.ArrayList;
 import java.util.Arrays;
@@ -29,13 +30,17 @@ import org.junit.jupiter.api.TestFactory;
 /**
  * Calls every native method of the Java layer, on live and on closed receivers,
  * with null, zero, negative, extreme and NaN arguments and arrays that are too
- * short. Nothing may crash the VM, every native must be bound, and the only
- * exception a native may leave is the VM's OutOfMemoryError for a size it cannot
- * allocate. New classes in the jar are picked up by themselves.
+ * short; interface arguments also get an implementation in Java alone. Nothing may
+ * crash the VM, every native must be bound and called, and the only exception a
+ * native may leave is the VM's OutOfMemoryError for a size it cannot allocate. New
+ * classes in the jar are picked up by themselves.
  */
 class NativeRobustnessTest {
   /** Natives that block by contract, with the reason they are not called here. */
   private static final Map<String, String> BLOCKING = new HashMap<String, String>();
+
+  /** Native calls made so far. */
+  private static int sCalls;
 
   /** Random combinations per method, on top of the column-wise calls. */
   private static final int RANDOM_CALLS = 24;
@@ -79,21 +84,23 @@ class NativeRobustnessTest {
     if (isStatic) {
       receivers.add(null);
     } else {
-      NativeClass live = newPeer(method.getDeclaringClass(), classes);
-      NativeClass closed = newPeer(method.getDeclaringClass(), classes);
-      if (closed == null && NativeClass.class.isAssignableFrom(method.getDeclaringClass())) {
-        closed = closedPeer(method.getDeclaringClass());
-      }
+      Class<?> owner = method.getDeclaringClass();
+      Object live = newInstance(owner, classes);
       if (live != null) {
         receivers.add(live);
-        made.add(live);
       }
+      NativeClass closed = NativeClass.class.isAssignableFrom(owner) ? closedPeer(owner, classes)
+                                                                     : null;
       if (closed != null) {
-        closed.close();
         receivers.add(closed);
-        made.add(closed);
+      }
+      for (Object receiver : receivers) {
+        if (receiver instanceof NativeClass) {
+          made.add((NativeClass) receiver);
+        }
       }
     }
+    int before = sCalls;
     try {
       if (types.length == 1 && types[0] == long.class && method.getName().equals("free")) {
         // An address is only ever given back by its owner: free what alloc gave.
@@ -127,6 +134,7 @@ class NativeRobustnessTest {
         peer.close();
       }
     }
+    assertTrue(sCalls > before, method + " was never called: no receiver could be made");
   }
 
   /** Calls; a static alloc's new object is freed again so that nothing leaks. */
@@ -144,6 +152,7 @@ class NativeRobustnessTest {
   }
 
   private static Object call(Method method, Object receiver, Object[] args) throws Exception {
+    ++sCalls;
     try {
       return method.invoke(receiver, args);
     } catch (InvocationTargetException e) {
@@ -219,42 +228,128 @@ class NativeRobustnessTest {
     }
     List<Object> values = new ArrayList<Object>();
     values.add(null);
-    if (NativeClass.class.isAssignableFrom(type)) {
-      NativeClass live = newPeer(type, classes);
-      if (live != null) {
-        made.add(live);
-        values.add(live);
-        NativeClass closed = newPeer(type, classes);
-        closed.close();
-        made.add(closed);
+    if (type.isInterface()) {
+      values.add(proxy(type));
+    }
+    Object live = newInstance(type, classes);
+    if (live != null) {
+      values.add(live);
+    }
+    if (NativeClass.class.isAssignableFrom(type) || type.isInterface()) {
+      NativeClass closed = closedPeer(type, classes);
+      if (closed != null) {
         values.add(closed);
       }
-    } else if (!type.isInterface() && !Modifier.isAbstract(type.getModifiers())) {
-      try {
-        Constructor<?> constructor = type.getDeclaredConstructor();
-        constructor.setAccessible(true);
-        values.add(constructor.newInstance());
-      } catch (NoSuchMethodException ignored) {
-        // null only
+    }
+    for (Object value : values) {
+      if (value instanceof NativeClass) {
+        made.add((NativeClass) value);
       }
     }
     return values;
   }
 
-  /** A live peer of type (or a concrete subclass) from a no-argument constructor, or null. */
-  private static NativeClass newPeer(Class<?> type, List<Class<?>> classes) throws Exception {
+  /**
+   * A live object of type or of a concrete subclass in the jar: from a no-argument
+   * constructor, from the class's own static alloc() and its (J)V constructor, or from any
+   * other constructor with plain arguments. Null when none can be made.
+   */
+  private static Object newInstance(Class<?> type, List<Class<?>> classes) throws Exception {
     List<Class<?>> choices = new ArrayList<Class<?>>();
     choices.add(type);
     choices.addAll(classes);
     for (Class<?> cls : choices) {
-      if (!type.isAssignableFrom(cls) || Modifier.isAbstract(cls.getModifiers())
-          || !NativeClass.class.isAssignableFrom(cls)) {
+      if (!type.isAssignableFrom(cls) || cls.isInterface()
+          || Modifier.isAbstract(cls.getModifiers())) {
+        continue;
+      }
+      Object made = construct(cls);
+      if (made != null) {
+        return made;
+      }
+    }
+    return null;
+  }
+
+  private static Object construct(Class<?> cls) throws Exception {
+    try {
+      Constructor<?> constructor = cls.getDeclaredConstructor();
+      constructor.setAccessible(true);
+      return constructor.newInstance();
+    } catch (NoSuchMethodException ignored) {
+      // try the other ways
+    }
+    if (NativeClass.class.isAssignableFrom(cls)) {
+      try {
+        Method alloc = cls.getDeclaredMethod("alloc");
+        Constructor<?> wrap = cls.getDeclaredConstructor(long.class);
+        if (Modifier.isStatic(alloc.getModifiers()) && alloc.getReturnType() == long.class) {
+          alloc.setAccessible(true);
+          wrap.setAccessible(true);
+          long address = (Long) alloc.invoke(null);
+          if (address != 0) {
+            NativeClass peer = (NativeClass) wrap.newInstance(address);
+            Method init = NativeClass.class.getDeclaredMethod("init");
+            init.setAccessible(true);
+            init.invoke(peer);
+            return peer;
+          }
+        }
+      } catch (NoSuchMethodException ignored) {
+        // no alloc of its own
+      }
+    }
+    for (Constructor<?> constructor : cls.getDeclaredConstructors()) {
+      Class<?>[] parameters = constructor.getParameterTypes();
+      if (parameters.length == 1 && parameters[0] == long.class
+          && NativeClass.class.isAssignableFrom(cls)) {
+        continue; // only a native address may go there
+      }
+      Object[] args = new Object[parameters.length];
+      boolean plain = true;
+      for (int i = 0; i < parameters.length && plain; ++i) {
+        plain = parameters[i].isPrimitive() || parameters[i] == String.class;
+        if (plain) {
+          args[i] = parameters[i] == String.class ? "x" : candidates(parameters[i], null, null).get(0);
+        }
+      }
+      if (plain) {
+        constructor.setAccessible(true);
+        try {
+          return constructor.newInstance(args);
+        } catch (InvocationTargetException ignored) {
+          // try the next constructor
+        }
+      }
+    }
+    return null;
+  }
+
+  /**
+   * A closed peer of type (or of a concrete subclass): a live one closed, else one made by
+   * the (J)V constructor without a native object. Null when type has no peer class.
+   */
+  private static NativeClass closedPeer(Class<?> type, List<Class<?>> classes) throws Exception {
+    Object live = newInstance(type, classes);
+    if (live instanceof NativeClass) {
+      ((NativeClass) live).close();
+      return (NativeClass) live;
+    }
+    if (type == NativeClass.class) {
+      return new NativeClass(0) {};
+    }
+    List<Class<?>> choices = new ArrayList<Class<?>>();
+    choices.add(type);
+    choices.addAll(classes);
+    for (Class<?> cls : choices) {
+      if (!type.isAssignableFrom(cls) || !NativeClass.class.isAssignableFrom(cls)
+          || Modifier.isAbstract(cls.getModifiers())) {
         continue;
       }
       try {
-        Constructor<?> constructor = cls.getDeclaredConstructor();
-        constructor.setAccessible(true);
-        return (NativeClass) constructor.newInstance();
+        Constructor<?> wrap = cls.getDeclaredConstructor(long.class);
+        wrap.setAccessible(true);
+        return (NativeClass) wrap.newInstance(0L);
       } catch (NoSuchMethodException ignored) {
         // try the next class
       }
@@ -262,12 +357,22 @@ class NativeRobustnessTest {
     return null;
   }
 
-  /** A closed peer of an abstract peer class: a subclass made without a native object. */
-  private static NativeClass closedPeer(Class<?> type) {
-    if (type == NativeClass.class) {
-      return new NativeClass(0) {};
-    }
-    return null;
+  /** An implementation of an interface in Java alone, answering 0, false or null. */
+  private static Object proxy(Class<?> type) {
+    return Proxy.newProxyInstance(type.getClassLoader(), new Class<?>[] {type},
+        (self, method, args) -> {
+          Class<?> result = method.getReturnType();
+          if (method.getName().equals("equals") && args != null && args.length == 1) {
+            return self == args[0];
+          }
+          if (method.getName().equals("toString") && result == String.class) {
+            return "proxy " + type.getName();
+          }
+          if (!result.isPrimitive() || result == void.class) {
+            return null;
+          }
+          return java.lang.reflect.Array.get(java.lang.reflect.Array.newInstance(result, 1), 0);
+        });
   }
 
   private static List<Object> list(Object... values) {

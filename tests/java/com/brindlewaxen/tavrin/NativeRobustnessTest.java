@@ -310,7 +310,8 @@ class NativeRobustnessTest {
       for (int i = 0; i < parameters.length && plain; ++i) {
         plain = parameters[i].isPrimitive() || parameters[i] == String.class;
         if (plain) {
-          args[i] = parameters[i] == String.class ? "x" : candidates(parameters[i], null, null).get(0);
+          args[i] = parameters[i] == String.class ? "x"
+                                                  : candidates(parameters[i], null, null).get(0);
         }
       }
       if (plain) {

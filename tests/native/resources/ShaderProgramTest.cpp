@@ -112,28 +112,23 @@ TEST(ShaderProgram, JavaEffectsAreWrappedAndReachJavaWithThePeers) {
   jobject peers[5];
   for (int i = 0; i < 5; ++i) peers[i] = objects[i]->getLocal();
 
-  int calls = allCalls(env);
-  sWrapper->onRenderObjects(*camera, *node, *mesh, *material, *state);
-  ASSERT_FALSE(env->ExceptionCheck());
-  EXPECT_EQ(allCalls(env), calls + 1);
-  jfieldID lastField = env->GetFieldID(effectClass, "last", "[Ljava/lang/Object;");
-  auto last = static_cast<jobjectArray>(env->GetObjectField(effect, lastField));
-  for (int i = 0; i < 5; ++i) {
-    EXPECT_TRUE(env->IsSameObject(env->GetObjectArrayElement(last, i), peers[i]))
-        << "argument " << i;
-  }
-
-  // The wrapper's own Java native reaches the same implementation.
+  // Through the wrapper's own Java native, which hands the five objects to its onRender.
   jclass javaEffectClass = env->FindClass("com/brindlewaxen/tavrin/fx/JavaEffect");
   jmethodID onRender = env->GetMethodID(
       javaEffectClass, "onRender",
       "(Lcom/brindlewaxen/tavrin/Camera;Lcom/brindlewaxen/tavrin/GeometryNode;"
       "Lcom/brindlewaxen/tavrin/geometry/Mesh;Lcom/brindlewaxen/tavrin/material/Material;"
       "Lcom/brindlewaxen/tavrin/render/RenderState;)V");
+  int calls = allCalls(env);
   env->CallVoidMethod(sWrapper->getLocal(), onRender, peers[0], peers[1], peers[2], peers[3],
                       peers[4]);
   ASSERT_FALSE(env->ExceptionCheck());
-  EXPECT_EQ(allCalls(env), calls + 2);
+  EXPECT_EQ(allCalls(env), calls + 1);
+  auto last = static_cast<jobjectArray>(
+      env->GetObjectField(effect, env->GetFieldID(effectClass, "last", "[Ljava/lang/Object;")));
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_TRUE(env->IsSameObject(env->GetObjectArrayElement(last, i), peers[i])) << i;
+  }
 
   // A throwing effect leaves its exception, and no further call reaches Java.
   env->SetBooleanField(effect, env->GetFieldID(effectClass, "fail", "Z"), JNI_TRUE);
@@ -141,7 +136,7 @@ TEST(ShaderProgram, JavaEffectsAreWrappedAndReachJavaWithThePeers) {
   sWrapper->onRenderObjects(*camera, *node, *mesh, *material, *state);
   EXPECT_TRUE(env->ExceptionCheck());
   env->ExceptionClear();
-  EXPECT_EQ(allCalls(env), calls + 3);
+  EXPECT_EQ(allCalls(env), calls + 2);
 
   env->PopLocalFrame(nullptr);  // the effect's last strong reference
   ASSERT_TRUE(tavrintest::collectUntil([] {
@@ -151,7 +146,7 @@ TEST(ShaderProgram, JavaEffectsAreWrappedAndReachJavaWithThePeers) {
   }));
   sWrapper->onRenderObjects(*camera, *node, *mesh, *material, *state);
   EXPECT_FALSE(env->ExceptionCheck());
-  EXPECT_EQ(allCalls(env), calls + 3) << "a collected effect does nothing";
+  EXPECT_EQ(allCalls(env), calls + 2) << "a collected effect does nothing";
   sWrapper = nullptr;
 }
 

@@ -6,6 +6,7 @@ import static org.junit.jupiter.api.Assertions.fail;
 
 import com.brindlewaxen.tavrin.util.NativeClass;
 import java.io.IOException;
+import java.lang.reflect.Array;
 import java.lang.reflect.Constructor;
 import java.lang.reflect.InvocationTargetException;
 import java.lang.reflect.Method;
@@ -171,16 +172,9 @@ class NativeRobustnessTest {
   private static List<Long> allocatedAddresses(List<Class<?>> classes) throws Exception {
     List<Long> addresses = new ArrayList<Long>();
     for (Class<?> cls : classes) {
-      try {
-        Method alloc = cls.getDeclaredMethod("alloc");
-        if (Modifier.isStatic(alloc.getModifiers()) && alloc.getReturnType() == long.class) {
-          alloc.setAccessible(true);
-          long address = (Long) alloc.invoke(null);
-          assertTrue(address != 0, cls + ".alloc() gave 0");
-          addresses.add(address);
-        }
-      } catch (NoSuchMethodException ignored) {
-        // no alloc in this class
+      Long address = alloc(cls);
+      if (address != null) {
+        addresses.add(address);
       }
     }
     return addresses;
@@ -214,10 +208,10 @@ class NativeRobustnessTest {
     }
     if (type.isArray()) {
       Class<?> element = type.getComponentType();
-      return list(null, java.lang.reflect.Array.newInstance(element, 0),
-          java.lang.reflect.Array.newInstance(element, 1),
-          java.lang.reflect.Array.newInstance(element, 3),
-          java.lang.reflect.Array.newInstance(element, 64));
+      return list(null, Array.newInstance(element, 0),
+          Array.newInstance(element, 1),
+          Array.newInstance(element, 3),
+          Array.newInstance(element, 64));
     }
     if (type == String.class) {
       return list(null, "", "x", "\u00e9\u0000z");
@@ -249,78 +243,70 @@ class NativeRobustnessTest {
     return values;
   }
 
+  /** type and the jar's classes that can stand for it, the concrete ones only. */
+  private static List<Class<?>> concrete(Class<?> type, List<Class<?>> classes) {
+    List<Class<?>> found = new ArrayList<Class<?>>();
+    found.add(type);
+    found.addAll(classes);
+    found.removeIf(cls -> !type.isAssignableFrom(cls) || cls.isInterface()
+        || Modifier.isAbstract(cls.getModifiers()));
+    return found;
+  }
+
   /**
-   * A live object of type or of a concrete subclass in the jar: from a no-argument
-   * constructor, from the class's own static alloc() and its (J)V constructor, or from any
-   * other constructor with plain arguments. Null when none can be made.
+   * A live object of type or of a concrete subclass: from its constructor with the fewest
+   * plain arguments, where a peer's (J)V constructor takes what the class's own static
+   * alloc() gives. Null when none can be made.
    */
   private static Object newInstance(Class<?> type, List<Class<?>> classes) throws Exception {
-    List<Class<?>> choices = new ArrayList<Class<?>>();
-    choices.add(type);
-    choices.addAll(classes);
-    for (Class<?> cls : choices) {
-      if (!type.isAssignableFrom(cls) || cls.isInterface()
-          || Modifier.isAbstract(cls.getModifiers())) {
-        continue;
-      }
-      Object made = construct(cls);
-      if (made != null) {
-        return made;
+    for (Class<?> cls : concrete(type, classes)) {
+      Constructor<?>[] constructors = cls.getDeclaredConstructors();
+      Arrays.sort(constructors, (a, b) -> a.getParameterCount() - b.getParameterCount());
+      for (Constructor<?> constructor : constructors) {
+        Class<?>[] parameters = constructor.getParameterTypes();
+        boolean wraps = NativeClass.class.isAssignableFrom(cls) && parameters.length == 1
+            && parameters[0] == long.class;
+        Object[] args = new Object[parameters.length];
+        boolean plain = true;
+        for (int i = 0; i < parameters.length; ++i) {
+          if (wraps) {
+            args[i] = alloc(cls); // null without an alloc of its own
+          } else if (parameters[i] == String.class) {
+            args[i] = "x";
+          } else if (parameters[i].isPrimitive()) {
+            args[i] = candidates(parameters[i], classes, null).get(0);
+          }
+          plain &= args[i] != null;
+        }
+        if (!plain) {
+          continue;
+        }
+        constructor.setAccessible(true);
+        try {
+          Object made = constructor.newInstance(args);
+          if (wraps) {
+            Method init = NativeClass.class.getDeclaredMethod("init");
+            init.setAccessible(true);
+            init.invoke(made);
+          }
+          return made;
+        } catch (InvocationTargetException ignored) {
+          // try the next constructor
+        }
       }
     }
     return null;
   }
 
-  private static Object construct(Class<?> cls) throws Exception {
-    try {
-      Constructor<?> constructor = cls.getDeclaredConstructor();
-      constructor.setAccessible(true);
-      return constructor.newInstance();
-    } catch (NoSuchMethodException ignored) {
-      // try the other ways
-    }
-    if (NativeClass.class.isAssignableFrom(cls)) {
-      try {
-        Method alloc = cls.getDeclaredMethod("alloc");
-        Constructor<?> wrap = cls.getDeclaredConstructor(long.class);
-        if (Modifier.isStatic(alloc.getModifiers()) && alloc.getReturnType() == long.class) {
-          alloc.setAccessible(true);
-          wrap.setAccessible(true);
-          long address = (Long) alloc.invoke(null);
-          if (address != 0) {
-            NativeClass peer = (NativeClass) wrap.newInstance(address);
-            Method init = NativeClass.class.getDeclaredMethod("init");
-            init.setAccessible(true);
-            init.invoke(peer);
-            return peer;
-          }
-        }
-      } catch (NoSuchMethodException ignored) {
-        // no alloc of its own
-      }
-    }
-    for (Constructor<?> constructor : cls.getDeclaredConstructors()) {
-      Class<?>[] parameters = constructor.getParameterTypes();
-      if (parameters.length == 1 && parameters[0] == long.class
-          && NativeClass.class.isAssignableFrom(cls)) {
-        continue; // only a native address may go there
-      }
-      Object[] args = new Object[parameters.length];
-      boolean plain = true;
-      for (int i = 0; i < parameters.length && plain; ++i) {
-        plain = parameters[i].isPrimitive() || parameters[i] == String.class;
-        if (plain) {
-          args[i] = parameters[i] == String.class ? "x"
-                                                  : candidates(parameters[i], null, null).get(0);
-        }
-      }
-      if (plain) {
-        constructor.setAccessible(true);
-        try {
-          return constructor.newInstance(args);
-        } catch (InvocationTargetException ignored) {
-          // try the next constructor
-        }
+  /** A new native object from cls's own static alloc(), or null. */
+  private static Long alloc(Class<?> cls) throws Exception {
+    for (Method method : cls.getDeclaredMethods()) {
+      if (method.getName().equals("alloc") && method.getParameterCount() == 0
+          && Modifier.isStatic(method.getModifiers()) && method.getReturnType() == long.class) {
+        method.setAccessible(true);
+        long address = (Long) method.invoke(null);
+        assertTrue(address != 0, cls + ".alloc() gave 0");
+        return address;
       }
     }
     return null;
@@ -339,18 +325,13 @@ class NativeRobustnessTest {
     if (type == NativeClass.class) {
       return new NativeClass(0) {};
     }
-    List<Class<?>> choices = new ArrayList<Class<?>>();
-    choices.add(type);
-    choices.addAll(classes);
-    for (Class<?> cls : choices) {
-      if (!type.isAssignableFrom(cls) || !NativeClass.class.isAssignableFrom(cls)
-          || Modifier.isAbstract(cls.getModifiers())) {
-        continue;
-      }
+    for (Class<?> cls : concrete(type, classes)) {
       try {
         Constructor<?> wrap = cls.getDeclaredConstructor(long.class);
         wrap.setAccessible(true);
-        return (NativeClass) wrap.newInstance(0L);
+        if (NativeClass.class.isAssignableFrom(cls)) {
+          return (NativeClass) wrap.newInstance(0L);
+        }
       } catch (NoSuchMethodException ignored) {
         // try the next class
       }
@@ -360,20 +341,11 @@ class NativeRobustnessTest {
 
   /** An implementation of an interface in Java alone, answering 0, false or null. */
   private static Object proxy(Class<?> type) {
-    return Proxy.newProxyInstance(type.getClassLoader(), new Class<?>[] {type},
-        (self, method, args) -> {
-          Class<?> result = method.getReturnType();
-          if (method.getName().equals("equals") && args != null && args.length == 1) {
-            return self == args[0];
-          }
-          if (method.getName().equals("toString") && result == String.class) {
-            return "proxy " + type.getName();
-          }
-          if (!result.isPrimitive() || result == void.class) {
-            return null;
-          }
-          return java.lang.reflect.Array.get(java.lang.reflect.Array.newInstance(result, 1), 0);
-        });
+    return Proxy.newProxyInstance(type.getClassLoader(), new Class<?>[] {type}, (self, m, a) -> {
+      Class<?> result = m.getReturnType();
+      boolean value = result.isPrimitive() && result != void.class;
+      return value ? Array.get(Array.newInstance(result, 1), 0) : null;
+    });
   }
 
   private static List<Object> list(Object... values) {

@@ -7,8 +7,6 @@
 
 namespace {
 
-const char* kCounting = "com/brindlewaxen/tavrin/testing/CountingTarget";
-
 jobject newObject(JNIEnv* env, const char* path) {
   jclass cls = env->FindClass(path);
   jobject object = env->NewObject(cls, env->GetMethodID(cls, "<init>", "()V"));
@@ -16,24 +14,10 @@ jobject newObject(JNIEnv* env, const char* path) {
   return object;
 }
 
-int intField(JNIEnv* env, jobject object, const char* name) {
-  jclass cls = env->GetObjectClass(object);
-  jint value = env->GetIntField(object, env->GetFieldID(cls, name, "I"));
-  env->DeleteLocalRef(cls);
-  return value;
-}
-
-void setFail(JNIEnv* env, jobject object, bool fail) {
-  jclass cls = env->GetObjectClass(object);
-  env->SetBooleanField(object, env->GetFieldID(cls, "fail", "Z"), fail);
-  env->DeleteLocalRef(cls);
-}
-
-// Calls a method of the Java RenderTarget interface on object.
-jint callGetId(JNIEnv* env, jobject object) {
-  jclass cls = env->FindClass("com/brindlewaxen/tavrin/render/RenderTarget");
-  jint id = env->CallIntMethod(object, env->GetMethodID(cls, "getId", "()I"));
-  EXPECT_FALSE(env->ExceptionCheck());
+// A field of the test's CountingTarget.
+jfieldID field(JNIEnv* env, const char* name, const char* signature) {
+  jclass cls = env->FindClass("com/brindlewaxen/tavrin/testing/CountingTarget");
+  jfieldID id = env->GetFieldID(cls, name, signature);
   env->DeleteLocalRef(cls);
   return id;
 }
@@ -41,73 +25,71 @@ jint callGetId(JNIEnv* env, jobject object) {
 TEST(JavaRenderTarget, ForwardsEachOperationOnceAndStopsAtAJavaException) {
   JNIEnv* env = tavrintest::jvmEnv();
   ASSERT_NE(env, nullptr);
+  ASSERT_EQ(env->PushLocalFrame(32), 0);
+  auto calls = [env](jobject target, const char* name) {
+    return env->GetIntField(target, field(env, name, "I"));
+  };
   SmartPointer<JavaRenderTarget> target = new JavaRenderTarget();
   EXPECT_EQ(target->getId(), 0) << "no Java object yet";
   EXPECT_FALSE(target->isDirty());
   target->setDirty(true);
 
-  jobject counting = newObject(env, kCounting);
+  jobject counting = newObject(env, "com/brindlewaxen/tavrin/testing/CountingTarget");
   target->set(counting);
   EXPECT_EQ(target->getId(), 7);
   target->setDirty(true);
   EXPECT_TRUE(target->isDirty());
-  EXPECT_EQ(intField(env, counting, "getIdCalls"), 1);
-  EXPECT_EQ(intField(env, counting, "setDirtyCalls"), 1);
-  EXPECT_EQ(intField(env, counting, "isDirtyCalls"), 1);
+  EXPECT_EQ(calls(counting, "getIdCalls"), 1);
+  EXPECT_EQ(calls(counting, "setDirtyCalls"), 1);
+  EXPECT_EQ(calls(counting, "isDirtyCalls"), 1);
 
   // The Java natives of the wrapper's peer forward too.
   jobject peer = target->getLocal();
-  ASSERT_NE(peer, nullptr);
-  EXPECT_EQ(callGetId(env, peer), 7);
-  EXPECT_EQ(intField(env, counting, "getIdCalls"), 2);
+  jclass cls = env->GetObjectClass(peer);
+  EXPECT_EQ(env->CallIntMethod(peer, env->GetMethodID(cls, "getId", "()I")), 7);
+  ASSERT_FALSE(env->ExceptionCheck());
+  EXPECT_EQ(calls(counting, "getIdCalls"), 2);
 
-  setFail(env, counting, true);
+  env->SetBooleanField(counting, field(env, "fail", "Z"), JNI_TRUE);
   EXPECT_EQ(target->getId(), 0);
   EXPECT_TRUE(env->ExceptionCheck()) << "left for the Java caller";
   EXPECT_FALSE(target->isDirty());
   target->setDirty(false);
   env->ExceptionClear();
-  EXPECT_EQ(intField(env, counting, "isDirtyCalls"), 1) << "no Java call while it is pending";
-  EXPECT_EQ(intField(env, counting, "setDirtyCalls"), 1);
+  EXPECT_EQ(calls(counting, "isDirtyCalls"), 1) << "no Java call while it is pending";
+  EXPECT_EQ(calls(counting, "setDirtyCalls"), 1);
 
-  jobject plain = newObject(env, "java/lang/Object");
-  target->set(plain);
+  target->set(newObject(env, "java/lang/Object"));
   EXPECT_FALSE(target->hasObject()) << "not a render target";
-  env->DeleteLocalRef(plain);
-  env->DeleteLocalRef(peer);
-  env->DeleteLocalRef(counting);
+  env->PopLocalFrame(nullptr);
 }
 
 TEST(JavaRenderTarget, ScopedTargetsWrapOnlyJavaImplementations) {
   JNIEnv* env = tavrintest::jvmEnv();
   ASSERT_NE(env, nullptr);
-  jobject counting = newObject(env, kCounting);
+  ASSERT_EQ(env->PushLocalFrame(32), 0);
+  jobject counting = newObject(env, "com/brindlewaxen/tavrin/testing/CountingTarget");
   int before = ObjectBase::liveObjects();
   {
     ScopedRenderTarget scoped(env, counting);
     ASSERT_TRUE(scoped);
     EXPECT_EQ(scoped.get()->getId(), 7);
-    jobject back = ScopedRenderTarget::toJava(scoped.get());
-    EXPECT_TRUE(env->IsSameObject(back, counting)) << "a wrapper goes back as its own object";
-    env->DeleteLocalRef(back);
+    EXPECT_TRUE(env->IsSameObject(ScopedRenderTarget::toJava(scoped.get()), counting))
+        << "a wrapper goes back as its own object";
   }
   EXPECT_EQ(ObjectBase::liveObjects(), before) << "the wrapper lives for the scope only";
 
   SmartPointer<JavaRenderTarget> native = new JavaRenderTarget();
   jobject peer = native->getLocal();
   EXPECT_EQ(ScopedRenderTarget(env, peer).get(), native.get());
-  jobject back = ScopedRenderTarget::toJava(native.get());
-  EXPECT_TRUE(env->IsSameObject(back, peer));
+  EXPECT_TRUE(env->IsSameObject(ScopedRenderTarget::toJava(native.get()), peer));
   jclass cls = env->GetObjectClass(peer);
   env->CallVoidMethod(peer, env->GetMethodID(cls, "close", "()V"));
   ASSERT_FALSE(env->ExceptionCheck());
   EXPECT_FALSE(ScopedRenderTarget(env, peer)) << "a closed peer is no target";
   EXPECT_FALSE(ScopedRenderTarget(env, nullptr));
-  jobject plain = newObject(env, "java/lang/Object");
-  EXPECT_FALSE(ScopedRenderTarget(env, plain));
-  for (jobject local : {plain, static_cast<jobject>(cls), back, peer, counting}) {
-    env->DeleteLocalRef(local);
-  }
+  EXPECT_FALSE(ScopedRenderTarget(env, newObject(env, "java/lang/Object")));
+  env->PopLocalFrame(nullptr);
 }
 
 }  // namespace

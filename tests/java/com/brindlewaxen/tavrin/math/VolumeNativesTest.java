@@ -7,12 +7,13 @@ import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertSame;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import com.brindlewaxen.tavrin.Transform;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 
 /**
- * The AABB, Plane, Frustum and Rectangle natives: Java vectors in and out, peers of
- * shared planes, copies and ignored input (the volume math has its own suite).
+ * The AABB, Plane, Frustum, Rectangle and Ray natives: Java vectors in and out, peers of
+ * shared planes, copies and ignored input (the volume and ray math have their own suites).
  */
 class VolumeNativesTest {
   @BeforeAll
@@ -123,6 +124,31 @@ class VolumeNativesTest {
           new Vector3(0, 0, -3));
       r.set(null, out, out, out);
       assertEquals(4f, r.getWidth(), 1e-6f);
+    }
+  }
+
+  @Test
+  void raysTakeAndGiveJavaVectors() {
+    try (Ray ray = new Ray(); AABB box = new AABB(); Transform node = new Transform()) {
+      ray.setOrigin(new Vector4(0.2f, 0.2f, 1, 99));
+      ray.setDirection(0, 0, -1);
+      box.set(-1, -1, -3, 1, 1, -2);
+      Vector3 hit = new Vector3();
+      assertTrue(ray.intersectsWith(box, hit));
+      assertVector(0.2f, 0.2f, -2, hit);
+      assertTrue(ray.intersectsWith((BoundingVolume) box, null));
+      ray.setDirection(new Vector3(0, 0, 1));
+      hit.set(9, 9, 9);
+      assertFalse(ray.intersectsWith(box, hit));
+      assertVector(0, 0, 0, hit);
+      assertEquals(Ray.MISS, ray.intersectsTriangle(new Vector3(), null, new Vector3(), 10));
+
+      ray.toModelSpace(null, node);
+      ray.setOrigin((Vector3) null);
+      ray.set(null);
+      Vector3 v = new Vector3();
+      ray.getOrigin(v);
+      assertVector(0.2f, 0.2f, 1, v);
     }
   }
 }

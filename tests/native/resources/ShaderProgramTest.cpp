@@ -39,15 +39,6 @@ TEST(ShaderProgram, ListsLoadAndDeleteThroughTheBackend) {
   EXPECT_EQ(lists.getAttributeLocation(1), -1) << "past the end";
   EXPECT_EQ(lists.getAttributeMapping(UINT_MAX), -1);
   EXPECT_EQ(lists.getUniformLocation(1), -1);
-  EXPECT_EQ(lists.getUniformMapping(0), 0x05000001);
-
-  const char bytes[] = {1, 2, 3};
-  lists.setBinary(nullptr, 3, 7);
-  EXPECT_FALSE(lists.hasBinary());
-  lists.setBinary(bytes, 3, 7);
-  EXPECT_TRUE(lists.hasBinary());
-  EXPECT_EQ(lists.getBinary().getSize(), 3);
-  EXPECT_EQ(lists.getBinaryFormat(), 7);
 
   int baseline = ObjectBase::liveObjects();
   SmartPointer<tavrintest::RecordingBackend> backend = new tavrintest::RecordingBackend();

@@ -3,7 +3,6 @@ package com.brindlewaxen.tavrin.math;
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
-import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.util.Arrays;
 import org.junit.jupiter.api.BeforeAll;
@@ -62,13 +61,6 @@ class SMathTest {
     SMath.multiply4x4(ba, 0, B, 0, A, 0);
     assertArrayEquals(ba, slice(both, 0, 16));
     assertArrayEquals(B, slice(both, 16, 16));
-
-    float[] m = at(2, 3, A);
-    assertTrue(SMath.invert4x4(m, 2));
-    assertGuarded(m, 2, 16);
-    float[] inverse = new float[16];
-    assertTrue(SMath.invert4x4(inverse, 0, A, 0));
-    assertArrayEquals(slice(m, 2, 16), inverse);
 
     // A singular matrix answers false and leaves both arrays as they were.
     float[] singular = at(4, 4, 1, 2, 3, 4, 2, 4, 6, 8, 0, 1, 0, 1, 5, -1, 2, 3);

@@ -1,6 +1,7 @@
 #include "RecordingBackend.h"
 
 #include "render/Condition.h"
+#include "resources/ShaderProgram.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -73,12 +74,15 @@ void RecordingBackend::deleteVertexBuffer(VertexBuffer&) {
   log("deleteVertexBuffer");
 }
 
-void RecordingBackend::deleteShaderProgram(ShaderProgram&) {
-  log("deleteShaderProgram");
+void RecordingBackend::deleteShaderProgram(ShaderProgram& program) {
+  log(format("deleteShaderProgram %d", program.getId()));
+  program.setId(nullptr, 0);
 }
 
-void RecordingBackend::createShaderProgram(ShaderProgram&) {
-  log("createShaderProgram");
+void RecordingBackend::createShaderProgram(ShaderProgram& program) {
+  int handle = nextHandle(SHADER_PROGRAM);
+  log(format("createShaderProgram %d", handle));
+  program.setId(this, handle);
 }
 
 void RecordingBackend::createTexture(Texture&) {

@@ -6,10 +6,12 @@ import static org.junit.jupiter.api.Assertions.fail;
 
 import com.brindlewaxen.tavrin.util.NativeClass;
 import java.io.IOException;
+import java.lang.reflect.Array;
 import java.lang.reflect.Constructor;
 import java.lang.reflect.InvocationTargetException;
 import java.lang.reflect.Method;
 import java.lang.reflect.Modifier;
+import java.lang.reflect.Proxy;
 import java.nio.ByteBuffer;
 import java.util.ArrayList;
 import java.util.Arrays;
@@ -29,13 +31,17 @@ import org.junit.jupiter.api.TestFactory;
 /**
  * Calls every native method of the Java layer, on live and on closed receivers,
  * with null, zero, negative, extreme and NaN arguments and arrays that are too
- * short. Nothing may crash the VM, every native must be bound, and the only
- * exception a native may leave is the VM's OutOfMemoryError for a size it cannot
- * allocate. New classes in the jar are picked up by themselves.
+ * short; interface arguments also get an implementation in Java alone. Nothing may
+ * crash the VM, every native must be bound and called, and the only exception a
+ * native may leave is the VM's OutOfMemoryError for a size it cannot allocate. New
+ * classes in the jar are picked up by themselves.
  */
 class NativeRobustnessTest {
   /** Natives that block by contract, with the reason they are not called here. */
   private static final Map<String, String> BLOCKING = new HashMap<String, String>();
+
+  /** Native calls made so far. */
+  private static int sCalls;
 
   /** Random combinations per method, on top of the column-wise calls. */
   private static final int RANDOM_CALLS = 24;
@@ -79,21 +85,23 @@ class NativeRobustnessTest {
     if (isStatic) {
       receivers.add(null);
     } else {
-      NativeClass live = newPeer(method.getDeclaringClass(), classes);
-      NativeClass closed = newPeer(method.getDeclaringClass(), classes);
-      if (closed == null && NativeClass.class.isAssignableFrom(method.getDeclaringClass())) {
-        closed = closedPeer(method.getDeclaringClass());
-      }
+      Class<?> owner = method.getDeclaringClass();
+      Object live = newInstance(owner, classes);
       if (live != null) {
         receivers.add(live);
-        made.add(live);
       }
+      NativeClass closed = NativeClass.class.isAssignableFrom(owner) ? closedPeer(owner, classes)
+                                                                     : null;
       if (closed != null) {
-        closed.close();
         receivers.add(closed);
-        made.add(closed);
+      }
+      for (Object receiver : receivers) {
+        if (receiver instanceof NativeClass) {
+          made.add((NativeClass) receiver);
+        }
       }
     }
+    int before = sCalls;
     try {
       if (types.length == 1 && types[0] == long.class && method.getName().equals("free")) {
         // An address is only ever given back by its owner: free what alloc gave.
@@ -127,6 +135,7 @@ class NativeRobustnessTest {
         peer.close();
       }
     }
+    assertTrue(sCalls > before, method + " was never called: no receiver could be made");
   }
 
   /** Calls; a static alloc's new object is freed again so that nothing leaks. */
@@ -144,6 +153,7 @@ class NativeRobustnessTest {
   }
 
   private static Object call(Method method, Object receiver, Object[] args) throws Exception {
+    ++sCalls;
     try {
       return method.invoke(receiver, args);
     } catch (InvocationTargetException e) {
@@ -162,16 +172,9 @@ class NativeRobustnessTest {
   private static List<Long> allocatedAddresses(List<Class<?>> classes) throws Exception {
     List<Long> addresses = new ArrayList<Long>();
     for (Class<?> cls : classes) {
-      try {
-        Method alloc = cls.getDeclaredMethod("alloc");
-        if (Modifier.isStatic(alloc.getModifiers()) && alloc.getReturnType() == long.class) {
-          alloc.setAccessible(true);
-          long address = (Long) alloc.invoke(null);
-          assertTrue(address != 0, cls + ".alloc() gave 0");
-          addresses.add(address);
-        }
-      } catch (NoSuchMethodException ignored) {
-        // no alloc in this class
+      Long address = alloc(cls);
+      if (address != null) {
+        addresses.add(address);
       }
     }
     return addresses;
@@ -205,10 +208,10 @@ class NativeRobustnessTest {
     }
     if (type.isArray()) {
       Class<?> element = type.getComponentType();
-      return list(null, java.lang.reflect.Array.newInstance(element, 0),
-          java.lang.reflect.Array.newInstance(element, 1),
-          java.lang.reflect.Array.newInstance(element, 3),
-          java.lang.reflect.Array.newInstance(element, 64));
+      return list(null, Array.newInstance(element, 0),
+          Array.newInstance(element, 1),
+          Array.newInstance(element, 3),
+          Array.newInstance(element, 64));
     }
     if (type == String.class) {
       return list(null, "", "x", "\u00e9\u0000z");
@@ -219,42 +222,116 @@ class NativeRobustnessTest {
     }
     List<Object> values = new ArrayList<Object>();
     values.add(null);
-    if (NativeClass.class.isAssignableFrom(type)) {
-      NativeClass live = newPeer(type, classes);
-      if (live != null) {
-        made.add(live);
-        values.add(live);
-        NativeClass closed = newPeer(type, classes);
-        closed.close();
-        made.add(closed);
+    if (type.isInterface()) {
+      values.add(proxy(type));
+    }
+    Object live = newInstance(type, classes);
+    if (live != null) {
+      values.add(live);
+    }
+    if (NativeClass.class.isAssignableFrom(type) || type.isInterface()) {
+      NativeClass closed = closedPeer(type, classes);
+      if (closed != null) {
         values.add(closed);
       }
-    } else if (!type.isInterface() && !Modifier.isAbstract(type.getModifiers())) {
-      try {
-        Constructor<?> constructor = type.getDeclaredConstructor();
-        constructor.setAccessible(true);
-        values.add(constructor.newInstance());
-      } catch (NoSuchMethodException ignored) {
-        // null only
+    }
+    for (Object value : values) {
+      if (value instanceof NativeClass) {
+        made.add((NativeClass) value);
       }
     }
     return values;
   }
 
-  /** A live peer of type (or a concrete subclass) from a no-argument constructor, or null. */
-  private static NativeClass newPeer(Class<?> type, List<Class<?>> classes) throws Exception {
-    List<Class<?>> choices = new ArrayList<Class<?>>();
-    choices.add(type);
-    choices.addAll(classes);
-    for (Class<?> cls : choices) {
-      if (!type.isAssignableFrom(cls) || Modifier.isAbstract(cls.getModifiers())
-          || !NativeClass.class.isAssignableFrom(cls)) {
-        continue;
-      }
-      try {
-        Constructor<?> constructor = cls.getDeclaredConstructor();
+  /** type and the jar's classes that can stand for it, the concrete ones only. */
+  private static List<Class<?>> concrete(Class<?> type, List<Class<?>> classes) {
+    List<Class<?>> found = new ArrayList<Class<?>>();
+    found.add(type);
+    found.addAll(classes);
+    found.removeIf(cls -> !type.isAssignableFrom(cls) || cls.isInterface()
+        || Modifier.isAbstract(cls.getModifiers()));
+    return found;
+  }
+
+  /**
+   * A live object of type or of a concrete subclass: from its constructor with the fewest
+   * plain arguments, where a peer's (J)V constructor takes what the class's own static
+   * alloc() gives. Null when none can be made.
+   */
+  private static Object newInstance(Class<?> type, List<Class<?>> classes) throws Exception {
+    for (Class<?> cls : concrete(type, classes)) {
+      Constructor<?>[] constructors = cls.getDeclaredConstructors();
+      Arrays.sort(constructors, (a, b) -> a.getParameterCount() - b.getParameterCount());
+      for (Constructor<?> constructor : constructors) {
+        Class<?>[] parameters = constructor.getParameterTypes();
+        boolean wraps = NativeClass.class.isAssignableFrom(cls) && parameters.length == 1
+            && parameters[0] == long.class;
+        Object[] args = new Object[parameters.length];
+        boolean plain = true;
+        for (int i = 0; i < parameters.length; ++i) {
+          if (wraps) {
+            args[i] = alloc(cls); // null without an alloc of its own
+          } else if (parameters[i] == String.class) {
+            args[i] = "x";
+          } else if (parameters[i].isPrimitive()) {
+            args[i] = candidates(parameters[i], classes, null).get(0);
+          }
+          plain &= args[i] != null;
+        }
+        if (!plain) {
+          continue;
+        }
         constructor.setAccessible(true);
-        return (NativeClass) constructor.newInstance();
+        try {
+          Object made = constructor.newInstance(args);
+          if (wraps) {
+            Method init = NativeClass.class.getDeclaredMethod("init");
+            init.setAccessible(true);
+            init.invoke(made);
+          }
+          return made;
+        } catch (InvocationTargetException ignored) {
+          // try the next constructor
+        }
+      }
+    }
+    return null;
+  }
+
+  /** A new native object from cls's own static alloc(), or null. */
+  private static Long alloc(Class<?> cls) throws Exception {
+    for (Method method : cls.getDeclaredMethods()) {
+      if (method.getName().equals("alloc") && method.getParameterCount() == 0
+          && Modifier.isStatic(method.getModifiers()) && method.getReturnType() == long.class) {
+        method.setAccessible(true);
+        long address = (Long) method.invoke(null);
+        assertTrue(address != 0, cls + ".alloc() gave 0");
+        return address;
+      }
+    }
+    return null;
+  }
+
+  /**
+   * A closed peer of type (or of a concrete subclass): a live one closed, else one made by
+   * the (J)V constructor without a native object. Null when type has no peer class.
+   */
+  private static NativeClass closedPeer(Class<?> type, List<Class<?>> classes) throws Exception {
+    Object live = newInstance(type, classes);
+    if (live instanceof NativeClass) {
+      ((NativeClass) live).close();
+      return (NativeClass) live;
+    }
+    if (type == NativeClass.class) {
+      return new NativeClass(0) {};
+    }
+    for (Class<?> cls : concrete(type, classes)) {
+      try {
+        Constructor<?> wrap = cls.getDeclaredConstructor(long.class);
+        wrap.setAccessible(true);
+        if (NativeClass.class.isAssignableFrom(cls)) {
+          return (NativeClass) wrap.newInstance(0L);
+        }
       } catch (NoSuchMethodException ignored) {
         // try the next class
       }
@@ -262,12 +339,13 @@ class NativeRobustnessTest {
     return null;
   }
 
-  /** A closed peer of an abstract peer class: a subclass made without a native object. */
-  private static NativeClass closedPeer(Class<?> type) {
-    if (type == NativeClass.class) {
-      return new NativeClass(0) {};
-    }
-    return null;
+  /** An implementation of an interface in Java alone, answering 0, false or null. */
+  private static Object proxy(Class<?> type) {
+    return Proxy.newProxyInstance(type.getClassLoader(), new Class<?>[] {type}, (self, m, a) -> {
+      Class<?> result = m.getReturnType();
+      boolean value = result.isPrimitive() && result != void.class;
+      return value ? Array.get(Array.newInstance(result, 1), 0) : null;
+    });
   }
 
   private static List<Object> list(Object... values) {

@@ -10,7 +10,7 @@ import com.brindlewaxen.tavrin.Transform;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 
-/** The Transform natives: conversions, chaining, aliasing and ignored input. */
+/** The Transform natives: chaining, Java matrices, ignored input (the math has its own suite). */
 class TransformNativesTest {
   @BeforeAll
   static void load() {
@@ -23,37 +23,14 @@ class TransformNativesTest {
     return m.v;
   }
 
-  /** x of the point (x, 0, 0) through an affine matrix. */
-  private static float mapX(float[] m, float x) {
-    return m[0] * x + m[12];
-  }
-
   @Test
-  void chainsAndComposesRightToLeft() {
-    try (Transform t = new Transform()) {
+  void settersChainAndReturnTheReceiver() {
+    try (Transform t = new Transform(); Transform a = new Transform()) {
       assertSame(t, t.translate(1, 0, 0).scale(2));
-      assertEquals(3f, mapX(matrixOf(t), 1), 1e-6f);
+      assertEquals(3f, matrixOf(t)[0] + matrixOf(t)[12], 1e-6f);
       assertSame(t, t.setIdentity().translate(new Vector3(0, 5, 0)).rotate(new Vector3(0, 0, 90)));
-      float[] m = matrixOf(t);
-      // (1, 0, 0) turns to (0, 1, 0), then moves up by 5.
-      assertEquals(0f, m[0] + m[12], 1e-6f);
-      assertEquals(6f, m[1] + m[13], 1e-6f);
-    }
-  }
-
-  @Test
-  void combineWithItselfOnEitherSide() {
-    try (Transform a = new Transform(); Transform b = new Transform();
-        Transform t = new Transform()) {
-      a.translate(1, 0, 0);
-      b.scale(2);
-      t.set(b).combine(a, t); // a·b
-      assertEquals(3f, mapX(matrixOf(t), 1), 1e-6f);
-      t.set(a).combine(t, b); // a·b again
-      assertEquals(3f, mapX(matrixOf(t), 1), 1e-6f);
-      t.set(b).combine(t, a); // b·a
-      assertEquals(4f, mapX(matrixOf(t), 1), 1e-6f);
-      t.combine(new Transform(), new Transform());
+      assertSame(t, t.combine(a, t));
+      assertSame(t, t.set(a));
       assertArrayEquals(Matrix4.identity().v, matrixOf(t));
     }
   }
@@ -90,10 +67,6 @@ class TransformNativesTest {
       longer[0] = 7;
       t.set(longer);
       assertEquals(7f, matrixOf(t)[0]);
-
-      // A Java matrix goes in whole.
-      t.set(Matrix4.identity());
-      assertArrayEquals(Matrix4.identity().v, matrixOf(t));
     }
   }
 

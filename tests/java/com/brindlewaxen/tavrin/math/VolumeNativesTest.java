@@ -11,7 +11,10 @@ import com.brindlewaxen.tavrin.Transform;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 
-/** The AABB, Plane, Frustum and Rectangle natives. */
+/**
+ * The AABB, Plane, Frustum, Rectangle and Ray natives: Java vectors in and out, peers of
+ * shared planes, copies and ignored input (the volume and ray math have their own suites).
+ */
 class VolumeNativesTest {
   @BeforeAll
   static void load() {
@@ -36,27 +39,18 @@ class VolumeNativesTest {
   }
 
   @Test
-  void boxesGrowCopyAndPrint() {
+  void boxesExchangeVectorsCopyAndPrint() {
     try (AABB box = new AABB(); AABB other = new AABB()) {
       Vector3 out = new Vector3(9, 9, 9);
       assertSame(out, box.getCenter(out));
       assertVector(0, 0, 0, out);
       assertNull(box.getCenter(null));
 
-      box.addPoint(1, 2, 3);
-      assertVector(1, 2, 3, box.getMin(new Vector3()));
-      assertVector(1, 2, 3, box.getMax(new Vector3()));
-      box.expand(other); // empty: nothing
-      other.set(new Vector3(-1, 0, 0), new Vector3(0, 4, 1));
-      box.addVolume(other);
-      assertVector(-1, 0, 0, box.getMin(new Vector3()));
-      assertVector(1, 4, 3, box.getMax(new Vector3()));
-      assertEquals(2f, box.getWidthX());
-      assertVector(1, 2, 1.5f, box.getHalfWidths(new Vector3()));
-
+      other.set(new Vector3(-1, 0, 0), new Vector3(1, 4, 3));
       box.set(null, new Vector3());
       box.set((AABB) null);
       box.expand(null);
+      box.addVolume(other);
       assertVector(1, 4, 3, box.getMax(new Vector3()));
 
       BoundingVolume copy = box.copy();
@@ -68,44 +62,19 @@ class VolumeNativesTest {
       box.set(0, 0, 0, 1, 1, 1);
       assertEquals("AABB:(0.000000,0.000000,0.000000)-(1.000000,1.000000,1.000000)",
           box.toString());
-      box.set(-1, -1, -1, 1, 1, 1);
-      try (Transform t = new Transform()) {
-        box.transform(t.rotate(45, 0, 0, 1));
-      }
-      assertEquals(2 * (float) Math.sqrt(2), box.getWidthX(), 1e-5f);
     }
   }
 
   @Test
-  void frustumCullsAndKeepsItsPlanes() {
+  void frustumPlanesArePeersOfItsOwnPlanes() {
     Frustum frustum = new Frustum();
     try (AABB box = new AABB()) {
       frustum.calculatePerspective(projection(), Matrix4.identity());
-      Vector3 corner = new Vector3();
-      frustum.getNearTopLeft(corner);
-      assertVector(-1, 1, -1, corner);
-      frustum.getNearBottomRight(corner);
-      assertVector(1, -1, -1, corner);
-
       box.set(-0.5f, -0.5f, -5.5f, 0.5f, 0.5f, -4.5f);
-      assertEquals(BoundingVolume.INSIDE, frustum.intersectsWith(box));
-      assertEquals(BoundingVolume.INSIDE, box.intersectsWith(frustum));
       assertEquals(BoundingVolume.INSIDE, frustum.intersectsWith((BoundingVolume) box));
-      Matrix4 far = Matrix4.identity();
-      far.v[14] = -5;
-      assertEquals(BoundingVolume.INTERSECTING, frustum.intersectsWith(box, far));
-      try (Transform t = new Transform()) {
-        t.translate(0, 0, -20);
-        assertEquals(BoundingVolume.OUTSIDE, frustum.intersectsWith(box, t));
-        // Moving the frustum along with the box keeps the answer.
-        frustum.transform(t);
-        box.transform(t);
-        assertEquals(BoundingVolume.INSIDE, frustum.intersectsWith(box));
-      }
       assertEquals(0, frustum.intersectsWith((BoundingVolume) null));
       assertEquals(0, frustum.intersectsWith(box, (Matrix4) null));
 
-      // The plane peers are views of the frustum's own planes.
       Plane near = frustum.getPlane(Frustum.NEAR);
       assertSame(near, frustum.getPlane(Frustum.NEAR));
       near.set(0, 0, 1, 1000);
@@ -130,7 +99,6 @@ class VolumeNativesTest {
       Vector3 normal = new Vector3(9, 9, 9);
       invalid.getNormal(normal);
       assertVector(0, 0, 0, normal);
-      assertEquals(0f, invalid.getDistance());
       invalid.set(1, 2, 3, 4);
       Plane again = frustum.getPlane(-1);
       assertNotSame(invalid, again);
@@ -142,38 +110,45 @@ class VolumeNativesTest {
   }
 
   @Test
-  void planesMeetOrSayNo() {
-    try (Plane x = new Plane(); Plane y = new Plane(); Plane z = new Plane()) {
+  void planesAndRectanglesIgnoreMissingArguments() {
+    try (Plane x = new Plane(); Plane z = new Plane(); Rectangle r = new Rectangle()) {
       x.set(new Vector3(1, 0, 0), 1);
-      y.calculate(new Vector3(0, 2, 0), new Vector3(0, 2, 1), new Vector3(1, 2, 0));
-      z.set(0, 0, 1, 3);
-      Vector3 out = new Vector3();
-      assertTrue(x.getPlaneIntersection(y, z, out));
-      assertVector(1, 2, 3, out);
-      assertEquals(4f, z.getDistanceToPoint(new Vector3(0, 0, 7)), 1e-6f);
-
       z.set(x);
-      out.set(9, 9, 9);
-      assertFalse(x.getPlaneIntersection(y, z, out));
+      Vector3 out = new Vector3(9, 9, 9);
+      assertFalse(x.getPlaneIntersection(z, z, out));
       assertVector(0, 0, 0, out);
       assertFalse(x.getPlaneIntersection(null, z, out));
       assertEquals(0f, x.getDistanceToPoint(null));
+
+      r.set(new Vector3(0, 2, -1), new Vector3(4, 2, -1), new Vector3(4, 0, -3),
+          new Vector3(0, 0, -3));
+      r.set(null, out, out, out);
+      assertEquals(4f, r.getWidth(), 1e-6f);
     }
   }
 
   @Test
-  void rectangleFromCorners() {
-    try (Rectangle r = new Rectangle()) {
-      r.set(new Vector3(0, 2, -1), new Vector3(4, 2, -1), new Vector3(4, 0, -3),
-          new Vector3(0, 0, -3));
-      assertEquals(4f, r.getWidth(), 1e-6f);
-      assertEquals(-2f, r.getCenterZ(), 1e-6f);
+  void raysTakeAndGiveJavaVectors() {
+    try (Ray ray = new Ray(); AABB box = new AABB(); Transform node = new Transform()) {
+      ray.setOrigin(new Vector4(0.2f, 0.2f, 1, 99));
+      ray.setDirection(0, 0, -1);
+      box.set(-1, -1, -3, 1, 1, -2);
+      Vector3 hit = new Vector3();
+      assertTrue(ray.intersectsWith(box, hit));
+      assertVector(0.2f, 0.2f, -2, hit);
+      assertTrue(ray.intersectsWith((BoundingVolume) box, null));
+      ray.setDirection(new Vector3(0, 0, 1));
+      hit.set(9, 9, 9);
+      assertFalse(ray.intersectsWith(box, hit));
+      assertVector(0, 0, 0, hit);
+      assertEquals(Ray.MISS, ray.intersectsTriangle(new Vector3(), null, new Vector3(), 10));
+
+      ray.toModelSpace(null, node);
+      ray.setOrigin((Vector3) null);
+      ray.set(null);
       Vector3 v = new Vector3();
-      r.getDownDir(v);
-      float s = (float) Math.sqrt(0.5);
-      assertVector(0, -s, -s, v);
-      r.set(null, v, v, v);
-      assertEquals(4f, r.getWidth(), 1e-6f);
+      ray.getOrigin(v);
+      assertVector(0.2f, 0.2f, 1, v);
     }
   }
 }

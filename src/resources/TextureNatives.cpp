@@ -27,12 +27,14 @@ void JNICALL setData(JNIEnv* env, jobject self, jobject data) {
     t->setData(nullptr);
     return;
   }
-  NativeClass* native = NativeClass::toNative(env, data);
-  if (auto* nativeData = dynamic_cast<TextureData*>(native)) {
-    t->setData(nativeData);
-    return;
+  if (NativeClass::isNative(data)) {
+    NativeClass* native = NativeClass::toNative(env, data);
+    if (native == nullptr) return;
+    if (auto* nativeData = dynamic_cast<TextureData*>(native)) {
+      t->setData(nativeData);
+      return;
+    }
   }
-  if (native == nullptr && NativeClass::isNative(data)) return;
   SmartPointer<JavaTextureData> wrapper = new (std::nothrow) JavaTextureData();
   if (!wrapper) return;
   wrapper->set(data);

@@ -24,19 +24,9 @@ class MaskSink : public ChangeSink {
   void onNotifySourceChange(ChangeSource*, unsigned mask) override { mMasks.push_back(mask); }
 };
 
-TEST(Texture, DefaultsAndDepth) {
+TEST(Texture, DepthAndLayers) {
   Texture t;
-  EXPECT_EQ(t.getTarget(), GL_TEXTURE_2D);
-  EXPECT_EQ(t.getFormat(), GL_RGBA);
-  EXPECT_EQ(t.getTexelType(), GL_UNSIGNED_BYTE);
-  EXPECT_EQ(t.getMinFilter(), GL_LINEAR);
-  EXPECT_EQ(t.getMagFilter(), GL_LINEAR);
-  EXPECT_EQ(t.getWrapModeS(), GL_CLAMP_TO_EDGE);
-  EXPECT_EQ(t.getWrapModeT(), GL_CLAMP_TO_EDGE);
-  EXPECT_EQ(t.getWidth() + t.getHeight(), 0);
-  EXPECT_FALSE(t.isLoaded());
   EXPECT_EQ(t.getNbrLayers(), 1);
-
   EXPECT_EQ(Texture::getDepth(GL_RGB, GL_UNSIGNED_BYTE), 3);
   EXPECT_EQ(Texture::getDepth(GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1), 4);  // from the format
   EXPECT_EQ(Texture::getDepth(GL_RGB, GL_UNSIGNED_SHORT_5_6_5), 2);

@@ -2,6 +2,7 @@
 
 #include "render/Condition.h"
 #include "resources/ShaderProgram.h"
+#include "resources/Texture.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -85,16 +86,19 @@ void RecordingBackend::createShaderProgram(ShaderProgram& program) {
   program.setId(this, handle);
 }
 
-void RecordingBackend::createTexture(Texture&) {
-  log("createTexture");
+void RecordingBackend::createTexture(Texture& texture) {
+  if (texture.getHandle() == 0) texture.setHandle(this, nextHandle(TEXTURE));
+  texture.setPixelsDirty(false);
+  log(format("createTexture %d", texture.getHandle()));
 }
 
-void RecordingBackend::resetTextureData(Texture&, const SmartPointer<TextureData>&) {
-  log("resetTextureData");
+void RecordingBackend::resetTextureData(Texture& texture, const SmartPointer<TextureData>& data) {
+  log(format("resetTextureData %d %s", texture.getHandle(), data ? "data" : "null"));
 }
 
-void RecordingBackend::deleteTexture(Texture&) {
-  log("deleteTexture");
+void RecordingBackend::deleteTexture(Texture& texture) {
+  log(format("deleteTexture %d", texture.getHandle()));
+  texture.setHandle(nullptr, 0);
 }
 
 void RecordingBackend::createFrameBuffer(FrameBuffer&) {

@@ -35,27 +35,46 @@ public final class Bitmap {
 
   private final int mWidth;
   private final int mHeight;
+  private final int mRowBytes;
   private final Config mConfig;
   private final boolean mMutable;
   private final ByteBuffer mPixels;
   private boolean mLockable = true;
   private int mLocks;
 
-  private Bitmap(int width, int height, Config config, boolean mutable) {
+  private Bitmap(int width, int height, Config config, boolean mutable, int rowBytes) {
     if (width <= 0 || height <= 0 || config == null) {
       throw new IllegalArgumentException("width and height must be > 0 and config not null");
     }
+    if (rowBytes < width * config.mBytes) {
+      throw new IllegalArgumentException("rows must hold width pixels");
+    }
     mWidth = width;
     mHeight = height;
+    mRowBytes = rowBytes;
     mConfig = config;
     mMutable = mutable;
-    mPixels = ByteBuffer.allocateDirect(width * height * config.mBytes);
+    mPixels = ByteBuffer.allocateDirect(rowBytes * height);
     mPixels.order(ByteOrder.nativeOrder());
   }
 
   /** A new mutable bitmap, all pixels 0. */
   public static Bitmap createBitmap(int width, int height, Config config) {
-    return new Bitmap(width, height, config, true);
+    return new Bitmap(width, height, config, true, packedRowBytes(width, config));
+  }
+
+  /**
+   * Host only: a new mutable bitmap whose rows are padded to {@code rowBytes}
+   * bytes, as devices pad some bitmaps; all pixels 0.
+   *
+   * @throws IllegalArgumentException when a row of rowBytes cannot hold width pixels
+   */
+  public static Bitmap createPaddedBitmap(int width, int height, Config config, int rowBytes) {
+    return new Bitmap(width, height, config, true, rowBytes);
+  }
+
+  private static int packedRowBytes(int width, Config config) {
+    return config == null ? 0 : width * config.mBytes;
   }
 
   public int getWidth() {
@@ -67,7 +86,7 @@ public final class Bitmap {
   }
 
   public int getRowBytes() {
-    return mWidth * mConfig.mBytes;
+    return mRowBytes;
   }
 
   public int getByteCount() {
@@ -144,7 +163,7 @@ public final class Bitmap {
     if (config == null) {
       return null;
     }
-    Bitmap result = new Bitmap(mWidth, mHeight, config, true);
+    Bitmap result = new Bitmap(mWidth, mHeight, config, true, packedRowBytes(mWidth, config));
     for (int y = 0; y < mHeight; ++y) {
       for (int x = 0; x < mWidth; ++x) {
         result.setPixel(x, y, getPixel(x, y));
@@ -154,7 +173,7 @@ public final class Bitmap {
   }
 
   private Bitmap asImmutable() {
-    Bitmap result = new Bitmap(mWidth, mHeight, mConfig, false);
+    Bitmap result = new Bitmap(mWidth, mHeight, mConfig, false, mRowBytes);
     result.mPixels.put(mPixels.duplicate());
     return result;
   }

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/GLFunctions.h"
+#include "render/RenderState.h"
+
+// The GL state of one context as last set by the library, so that a call
+// that would change nothing is skipped. Defaults are GL's; a cached value of
+// -1 (UNKNOWN, or UNKNOWN_NAME for names) is unknown and forces the next call.
+// clear() marks everything unknown (a new context, or state changed behind
+// the library's back). Belongs to the GL thread.
+struct GLES20State {
+  static constexpr int UNKNOWN = -1;
+  static constexpr GLuint UNKNOWN_NAME = ~0u;
+  // Mip levels with an allocation record: 0 to 30 (a 2^30 texel side).
+  static constexpr int MAX_LEVELS = 31;
+  static constexpr int MAX_LAYERS = 6;
+
+  // What was last set on one texture object, and which of its levels have
+  // storage, one bit per level for each layer (cube map face; 0 otherwise).
+  struct TextureData {
+    int mMinFilter = GL_NEAREST_MIPMAP_LINEAR;
+    int mMagFilter = GL_LINEAR;
+    int mWrapS = GL_REPEAT;
+    int mWrapT = GL_REPEAT;
+    uint32_t mAllocated[MAX_LAYERS] = {};
+
+    // Outside 0..5 and 0..30 nothing is allocated, and nothing is recorded.
+    bool isAllocated(int layer, int level) const;
+    void setAllocated(int layer, int level);
+  };
+
+  // One texture unit: its 2D (or external) and cube map bindings, with the
+  // parameter record of each bound texture, and whether the draw in progress
+  // uses the unit.
+  struct TextureUnitData {
+    GLuint mTexture2D = UNKNOWN_NAME;
+    TextureData* mTexture2DData = nullptr;
+    GLuint mTextureCube = UNKNOWN_NAME;
+    TextureData* mTextureCubeData = nullptr;
+    bool mUsed = false;
+  };
+
+  GLES20State();
+  GLES20State(const GLES20State&) = delete;
+  GLES20State& operator=(const GLES20State&) = delete;
+
+  // Everything unknown; no texture parameters; no texture units (the next
+  // texture bind or initTextureUnits sizes the list again).
+  void clear();
+
+  // Sizes the unit list to GL_MAX_TEXTURE_IMAGE_UNITS, new units unknown.
+  void initTextureUnits();
+  // The parameter record of a texture name, made with GL's defaults.
+  TextureData& textureData(GLuint name);
+  // A deleted texture: its record goes, and units that held it hold 0.
+  void forgetTexture(GLuint name);
+
+  // The unit to bind a texture on. Outside a draw unit 0; in a draw a used
+  // unit that has this texture bound in the slot of the target's kind, else
+  // the first unused unit, else unit 0.
+  int chooseTextureUnit(GLenum target, GLuint name);
+  void setActiveTexture(int unit);
+  // Binds name on unit for target (GL_TEXTURE_2D, GL_TEXTURE_CUBE_MAP or the
+  // external target), clearing the unit's other slot first, each call only
+  // when the cached binding differs, and marks the unit used in a draw.
+  void bindTexture(int unit, GLenum target, GLuint name);
+
+  RenderState mRenderState;
+  int mViewportWidth;
+  int mViewportHeight;
+  int mViewportX;
+  int mViewportY;
+  int mFrameBuffer;
+  int mProgram;
+  int mActiveTexture;
+  int mArrayBuffer;
+  int mElementArrayBuffer;
+  std::vector<TextureUnitData> mTextureUnits;
+  bool mInDraw;
+  uint32_t mEnabledAttributes;  // bit per attribute location
+  std::unordered_map<GLuint, TextureData> mTextureData;
+  int mTextureUnitCount;
+};

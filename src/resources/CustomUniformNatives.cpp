@@ -15,18 +15,25 @@ namespace {
 
 using CU = CustomUniform;
 
-// Matrix3's value array, to refuse one shorter than nine before it is read.
+// The matrices' value arrays, read here in one region copy each: a short or
+// missing array is refused before anything is read.
 JClassRef sMatrix3;
+JClassRef sMatrix4;
 jfieldID sMatrix3Values;
+jfieldID sMatrix4Values;
 
 void onLoad(JNIEnv* env) {
   if (env->ExceptionCheck() || !sMatrix3.load(env, "com/brindlewaxen/tavrin/math/Matrix3")) return;
   sMatrix3Values = sMatrix3.field(env, "v", "[F");
+  if (env->ExceptionCheck() || !sMatrix4.load(env, "com/brindlewaxen/tavrin/math/Matrix4")) return;
+  sMatrix4Values = sMatrix4.field(env, "v", "[F");
 }
 
 void onDestroy(JNIEnv* env) {
   sMatrix3.release(env);
+  sMatrix4.release(env);
   sMatrix3Values = nullptr;
+  sMatrix4Values = nullptr;
 }
 
 const int sHandlers =
@@ -43,18 +50,20 @@ bool read(JNIEnv* env, jobject in, Vector3& out) {
 bool read(JNIEnv* env, jobject in, Vector4& out) {
   return javamath::read(env, in, out);
 }
+bool readValues(JNIEnv* env, jobject in, jfieldID field, jsize count, float* out) {
+  if (in == nullptr || field == nullptr || env->ExceptionCheck()) return false;
+  auto values = static_cast<jfloatArray>(env->GetObjectField(in, field));
+  if (values == nullptr) return false;
+  const bool fits = env->GetArrayLength(values) >= count;
+  if (fits) env->GetFloatArrayRegion(values, 0, count, out);
+  env->DeleteLocalRef(values);
+  return fits;
+}
 bool read(JNIEnv* env, jobject in, Matrix4& out) {
-  return javamath::read(env, in, out);
+  return readValues(env, in, sMatrix4Values, 16, out.data());
 }
 bool read(JNIEnv* env, jobject in, Matrix3& out) {
-  if (in == nullptr || sMatrix3Values == nullptr || env->ExceptionCheck()) return false;
-  jobject values = env->GetObjectField(in, sMatrix3Values);
-  if (values == nullptr) return false;
-  const jsize length = env->GetArrayLength(static_cast<jarray>(values));
-  env->DeleteLocalRef(values);
-  if (length < 9) return false;
-  out.readJavaObject(env, in);
-  return !env->ExceptionCheck();
+  return readValues(env, in, sMatrix3Values, 9, out.data());
 }
 
 unsigned char flag(jboolean b) {

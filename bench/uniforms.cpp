@@ -88,32 +88,8 @@ void BM_matrixOsg(benchmark::State& state) {
 }
 BENCHMARK(BM_matrixOsg)->Name("set mat4/osg");
 
-void BM_elementsOurs(benchmark::State& state) {
-  static const std::vector<float> v = values(64);
-  Held held;
-  held.uniform->reconfigure(CustomUniform::TYPE_VECTOR4, 16);
-  for (auto _ : state) {
-    for (int i = 0; i < 16; ++i)
-      held.uniform->setElement(CustomUniform::TYPE_VECTOR4, i, &v[4 * i]);
-  }
-  benchmark::DoNotOptimize(held.uniform->getGeneration());
-}
-BENCHMARK(BM_elementsOurs)->Name("set vec4[16] by element/ours");
-
-void BM_elementsOsg(benchmark::State& state) {
-  static const std::vector<float> v = values(64);
-  std::vector<osg::Vec4f> vectors;
-  for (int i = 0; i < 16; ++i)
-    vectors.emplace_back(v[4 * i], v[4 * i + 1], v[4 * i + 2], v[4 * i + 3]);
-  osg::ref_ptr<osg::Uniform> uniform =
-      new osg::Uniform(osg::Uniform::FLOAT_VEC4, "u_bench_array", 16);
-  for (auto _ : state) {
-    for (int i = 0; i < 16; ++i) uniform->setElement(i, vectors[i]);
-  }
-  benchmark::DoNotOptimize(uniform->getModifiedCount());
-}
-BENCHMARK(BM_elementsOsg)->Name("set vec4[16] by element/osg");
-
+// A whole array in one call and one report; OSG sets array values element by
+// element, each marking the uniform.
 void BM_arrayOurs(benchmark::State& state) {
   static const std::vector<float> v = values(64);
   Held held;
@@ -122,14 +98,47 @@ void BM_arrayOurs(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(held.uniform->getGeneration());
 }
-BENCHMARK(BM_arrayOurs)->Name("set vec4[16] whole/ours");
+BENCHMARK(BM_arrayOurs)->Name("set vec4[16]/ours");
+BENCHMARK(BM_arrayOurs)->Name("set vec4[16] in place/ours");
 
-// OSG has no call that copies a whole array: its quickest way is to write the
-// float array in place and mark the uniform once.
-void BM_arrayOsg(benchmark::State& state) {
+osg::ref_ptr<osg::Uniform> osgArray() {
+  return new osg::Uniform(osg::Uniform::FLOAT_VEC4, "u_bench_array", 16);
+}
+
+void BM_elementsOsg(benchmark::State& state) {
   static const std::vector<float> v = values(64);
-  osg::ref_ptr<osg::Uniform> uniform =
-      new osg::Uniform(osg::Uniform::FLOAT_VEC4, "u_bench_array", 16);
+  std::vector<osg::Vec4f> vectors;
+  for (int i = 0; i < 16; ++i) {
+    vectors.emplace_back(v[4 * i], v[4 * i + 1], v[4 * i + 2], v[4 * i + 3]);
+  }
+  osg::ref_ptr<osg::Uniform> uniform = osgArray();
+  for (auto _ : state) {
+    for (int i = 0; i < 16; ++i) uniform->setElement(i, vectors[i]);
+  }
+  benchmark::DoNotOptimize(uniform->getModifiedCount());
+}
+BENCHMARK(BM_elementsOsg)->Name("set vec4[16]/osg");
+BENCHMARK(BM_elementsOsg)->Name("set vec4[16] by element/osg");
+
+// Both element by element: each of ours reports through the container.
+void BM_elementsOurs(benchmark::State& state) {
+  static const std::vector<float> v = values(64);
+  Held held;
+  held.uniform->reconfigure(CustomUniform::TYPE_VECTOR4, 16);
+  for (auto _ : state) {
+    for (int i = 0; i < 16; ++i) {
+      held.uniform->setElement(CustomUniform::TYPE_VECTOR4, i, &v[4 * i]);
+    }
+  }
+  benchmark::DoNotOptimize(held.uniform->getGeneration());
+}
+BENCHMARK(BM_elementsOurs)->Name("set vec4[16] by element/ours");
+
+// OSG's quickest way to a whole array: write its float array in place and
+// mark the uniform once.
+void BM_inPlaceOsg(benchmark::State& state) {
+  static const std::vector<float> v = values(64);
+  osg::ref_ptr<osg::Uniform> uniform = osgArray();
   for (auto _ : state) {
     osg::FloatArray& array = *uniform->getFloatArray();
     std::copy(v.begin(), v.end(), array.begin());
@@ -137,7 +146,7 @@ void BM_arrayOsg(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(uniform->getModifiedCount());
 }
-BENCHMARK(BM_arrayOsg)->Name("set vec4[16] whole/osg");
+BENCHMARK(BM_inPlaceOsg)->Name("set vec4[16] in place/osg");
 
 }  // namespace
 

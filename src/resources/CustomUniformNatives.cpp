@@ -43,27 +43,32 @@ CU* uniform(JNIEnv* env, jobject self) {
   return natives::self<CU>(env, self);
 }
 
+// A native's local references go when it returns, so a single read keeps
+// its array reference; reads in a loop drop theirs.
+enum class Locals { KEEP, DROP };
+
 // Reads of Java values; false for what must be ignored (null, a short matrix).
-bool read(JNIEnv* env, jobject in, Vector3& out) {
+// Natives come in without a pending exception, and loops check for one.
+bool read(JNIEnv* env, jobject in, Vector3& out, Locals = Locals::KEEP) {
   return javamath::read(env, in, out);
 }
-bool read(JNIEnv* env, jobject in, Vector4& out) {
+bool read(JNIEnv* env, jobject in, Vector4& out, Locals = Locals::KEEP) {
   return javamath::read(env, in, out);
 }
-bool readValues(JNIEnv* env, jobject in, jfieldID field, jsize count, float* out) {
-  if (in == nullptr || field == nullptr || env->ExceptionCheck()) return false;
+bool readValues(JNIEnv* env, jobject in, jfieldID field, jsize count, float* out, Locals locals) {
+  if (in == nullptr || field == nullptr) return false;
   auto values = static_cast<jfloatArray>(env->GetObjectField(in, field));
   if (values == nullptr) return false;
   const bool fits = env->GetArrayLength(values) >= count;
   if (fits) env->GetFloatArrayRegion(values, 0, count, out);
-  env->DeleteLocalRef(values);
+  if (locals == Locals::DROP) env->DeleteLocalRef(values);
   return fits;
 }
-bool read(JNIEnv* env, jobject in, Matrix4& out) {
-  return readValues(env, in, sMatrix4Values, 16, out.data());
+bool read(JNIEnv* env, jobject in, Matrix4& out, Locals locals = Locals::KEEP) {
+  return readValues(env, in, sMatrix4Values, 16, out.data(), locals);
 }
-bool read(JNIEnv* env, jobject in, Matrix3& out) {
-  return readValues(env, in, sMatrix3Values, 9, out.data());
+bool read(JNIEnv* env, jobject in, Matrix3& out, Locals locals = Locals::KEEP) {
+  return readValues(env, in, sMatrix3Values, 9, out.data(), locals);
 }
 
 unsigned char flag(jboolean b) {
@@ -217,7 +222,7 @@ void JNICALL setObjectArray(JNIEnv* env, jobject self, jobjectArray values) {
   for (jsize i = 0; i < count && !env->ExceptionCheck(); ++i) {
     jobject element = env->GetObjectArrayElement(values, i);
     T value;
-    if (!read(env, element, value)) value = T();
+    if (!read(env, element, value, Locals::DROP)) value = T();
     std::memcpy(u->getPtr(i), value.data(), sizeof(float) * (CU::getTypeSize(Type) / 4));
     if (element != nullptr) env->DeleteLocalRef(element);
   }

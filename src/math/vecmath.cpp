@@ -38,7 +38,7 @@ bool vecmath_init() {
 // when the library loads).
 // The helpers they share are inlined into each build.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__ANDROID__) && \
-    !defined(__SANITIZE_ADDRESS__)
+    !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 #define TAVRIN_ROTATION_CLONES __attribute__((target_clones("fma", "default")))
 #define TAVRIN_INLINE __attribute__((always_inline)) inline
 #else

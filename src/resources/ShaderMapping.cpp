@@ -1,6 +1,8 @@
 #include "resources/ShaderMapping.h"
 
 #include <cstring>
+#include <functional>
+#include <unordered_map>
 
 #include "runtime/JUtil.h"
 #include "runtime/Mutex.h"
@@ -10,10 +12,14 @@
 namespace {
 
 // The registry: names to codes, and the names in the order their values
-// were handed out (value v at index v - 1) for the reverse lookup.
+// were handed out (value v at index v - 1) for the reverse lookup. Hashed:
+// a lookup hashes the name once and compares one string, where a tree
+// compares about log2(n) names that share their prefixes.
 struct Registry {
   Mutex mMutex;
-  tracked_map<std::string, int> mCustomMappings;
+  std::unordered_map<std::string, int, std::hash<std::string>, std::equal_to<std::string>,
+                     tracked_allocator<std::pair<const std::string, int>>>
+      mCustomMappings;
   tracked_vector<const std::string*> mNames;
   int mCustomCount = 0;
 };

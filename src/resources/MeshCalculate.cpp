@@ -101,10 +101,12 @@ template <class F>
 void forEachTriangle(int meshType, const Indices* indices, uint32_t vertices, F f) {
   if (indices != nullptr) {
     const uint16_t* data = indices->data;
-    forEachTriangle(meshType, indices->count, [data](int i) -> uint32_t { return data[i]; }, f);
+    forEachTriangle(
+        meshType, indices->count, [data](int i) -> uint32_t { return data[i]; }, f);
   } else {
     int n = static_cast<int>(std::min<uint32_t>(vertices, INT32_MAX));
-    forEachTriangle(meshType, n, [](int i) { return static_cast<uint32_t>(i); }, f);
+    forEachTriangle(
+        meshType, n, [](int i) { return static_cast<uint32_t>(i); }, f);
   }
 }
 
@@ -287,40 +289,40 @@ void Mesh::calculateTangentsBitangents(const std::string& positionName,
     bk[0] = bk[1] = bk[2] = 0.0f;
   }
 
-  forEachTriangle(
-      mMeshType, indexed ? &indices : nullptr, count, [&](uint32_t i0, uint32_t i1, uint32_t i2) {
-        if (i0 >= count || i1 >= count || i2 >= count) return;
-        const float* p0 = p.base + i0 * p.stride;
-        const float* p1 = p.base + i1 * p.stride;
-        const float* p2 = p.base + i2 * p.stride;
-        const float* w0 = uv.base + i0 * uv.stride;
-        const float* w1 = uv.base + i1 * uv.stride;
-        const float* w2 = uv.base + i2 * uv.stride;
-        float ds1 = w1[0] - w0[0], dt1 = w1[1] - w0[1];
-        float ds2 = w2[0] - w0[0], dt2 = w2[1] - w0[1];
-        float det = ds1 * dt2 - ds2 * dt1;
-        if (det == 0.0f) return;
-        float r = 1.0f / det;
-        float e1[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
-        float e2[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
-        float tan[3], bit[3];
-        for (int a = 0; a < 3; ++a) {
-          tan[a] = (dt2 * e1[a] - dt1 * e2[a]) * r;
-          bit[a] = (ds1 * e2[a] - ds2 * e1[a]) * r;
-        }
-        float tt = dot(tan, tan), bb = dot(bit, bit);
-        // A direction that comes out zero or not finite would spoil all three vertices.
-        if (!usableLength2(tt) || !usableLength2(bb)) return;
-        float ti = 1.0f / std::sqrt(tt), bi = 1.0f / std::sqrt(bb);
-        for (uint32_t v : {i0, i1, i2}) {
-          float* to = t.base + v * t.stride;
-          float* bo = b.base + v * b.stride;
-          for (int a = 0; a < 3; ++a) {
-            to[a] += tan[a] * ti;
-            bo[a] += bit[a] * bi;
-          }
-        }
-      });
+  forEachTriangle(mMeshType, indexed ? &indices : nullptr, count,
+                  [&](uint32_t i0, uint32_t i1, uint32_t i2) {
+                    if (i0 >= count || i1 >= count || i2 >= count) return;
+                    const float* p0 = p.base + i0 * p.stride;
+                    const float* p1 = p.base + i1 * p.stride;
+                    const float* p2 = p.base + i2 * p.stride;
+                    const float* w0 = uv.base + i0 * uv.stride;
+                    const float* w1 = uv.base + i1 * uv.stride;
+                    const float* w2 = uv.base + i2 * uv.stride;
+                    float ds1 = w1[0] - w0[0], dt1 = w1[1] - w0[1];
+                    float ds2 = w2[0] - w0[0], dt2 = w2[1] - w0[1];
+                    float det = ds1 * dt2 - ds2 * dt1;
+                    if (det == 0.0f) return;
+                    float r = 1.0f / det;
+                    float e1[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+                    float e2[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
+                    float tan[3], bit[3];
+                    for (int a = 0; a < 3; ++a) {
+                      tan[a] = (dt2 * e1[a] - dt1 * e2[a]) * r;
+                      bit[a] = (ds1 * e2[a] - ds2 * e1[a]) * r;
+                    }
+                    float tt = dot(tan, tan), bb = dot(bit, bit);
+                    // A direction that comes out zero or not finite would spoil all three vertices.
+                    if (!usableLength2(tt) || !usableLength2(bb)) return;
+                    float ti = 1.0f / std::sqrt(tt), bi = 1.0f / std::sqrt(bb);
+                    for (uint32_t v : {i0, i1, i2}) {
+                      float* to = t.base + v * t.stride;
+                      float* bo = b.base + v * b.stride;
+                      for (int a = 0; a < 3; ++a) {
+                        to[a] += tan[a] * ti;
+                        bo[a] += bit[a] * bi;
+                      }
+                    }
+                  });
 
   for (uint32_t k = 0; k < count; ++k) {
     const float* nk = n.base + k * n.stride;

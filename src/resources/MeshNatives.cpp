@@ -95,10 +95,10 @@ jint JNICALL getEntryIndex(JNIEnv* env, jobject self, jstring name) {
   return m->getEntryIndex(JUtil::fromJavaUTFString(name));
 }
 
-#define ENTRY_FIELD(function, field)                                  \
-  jint JNICALL function(JNIEnv* env, jobject self, jstring name) {    \
-    const MeshEntry* entry = entryByName(env, self, name);            \
-    return entry != nullptr ? entry->field : -1;                      \
+#define ENTRY_FIELD(function, field)                               \
+  jint JNICALL function(JNIEnv* env, jobject self, jstring name) { \
+    const MeshEntry* entry = entryByName(env, self, name);         \
+    return entry != nullptr ? entry->field : -1;                   \
   }
 ENTRY_FIELD(getEntryBufferIndex, bufferIndex)
 ENTRY_FIELD(getEntrySize, size)

@@ -1,7 +1,7 @@
 #include "resources/VertexBuffer.h"
 
+#include <cstdint>
 #include <cstring>
-
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <GLES2/gl2.h>
 
 #include "render/RenderBackend.h"
-
 #include "runtime/ByteBuffer.h"
 #include "runtime/ChangeBits.h"
 #include "runtime/ChangeSource.h"
@@ -11,7 +10,6 @@
 #include "runtime/NativeBuffer.h"
 #include "runtime/NativeClass.h"
 #include "runtime/SmartPointer.h"
-
 
 // One block of vertex or index data in native memory, with the handle of its
 // GPU copy. New data only marks the buffer (inGpuMem 1, VERTEX_DATA_CHANGED);

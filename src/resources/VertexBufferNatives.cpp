@@ -34,8 +34,7 @@ SmartPointer<ByteBuffer> copyArray(JNIEnv* env, jarray array, int elementBytes) 
                                  static_cast<jshort*>(to));
         break;
       default:
-        env->GetByteArrayRegion(static_cast<jbyteArray>(array), 0, length,
-                                static_cast<jbyte*>(to));
+        env->GetByteArrayRegion(static_cast<jbyteArray>(array), 0, length, static_cast<jbyte*>(to));
         break;
     }
   }

@@ -138,8 +138,7 @@ TEST(Mesh, DrawRangeChangesAndForwarding) {
 
 TEST(Mesh, NormalsCountFacesEquallyAndIgnoreDegenerateOnes) {
   SmartPointer<Mesh> mesh = new Mesh();
-  makeNormalMesh(*mesh, {0, 0, 0, 10, 0, 0, 0, 10, 0, 0, 0.1f, 0, 0, 0, 0.1f},
-                 {0, 1, 2, 0, 3, 4});
+  makeNormalMesh(*mesh, {0, 0, 0, 10, 0, 0, 0, 10, 0, 0, 0.1f, 0, 0, 0, 0.1f}, {0, 1, 2, 0, 3, 4});
   mesh->calculateNormals("", "");
   expectVector(at(*mesh, 1, 0), 0.70711f, 0, 0.70711f);
   expectVector(at(*mesh, 1, 1), 0, 0, 1);

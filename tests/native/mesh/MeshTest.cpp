@@ -16,8 +16,10 @@ namespace {
 SmartPointer<NativeBuffer> block(const void* data, size_t bytes) {
   SmartPointer<NativeBuffer> b =
       NativeBuffer::wrapByteBuffer(ByteBuffer::allocateNative(static_cast<int>(bytes)));
-  std::memcpy(b->lockPtr(), data, bytes);
-  b->unlockPtr();
+  if (bytes > 0) {
+    std::memcpy(b->lockPtr(), data, bytes);
+    b->unlockPtr();
+  }
   return b;
 }
 
@@ -163,6 +165,31 @@ TEST(Mesh, NormalsCountFacesEquallyAndIgnoreDegenerateOnes) {
   strip->setMeshType(5);
   strip->calculateNormals("", "");
   for (int k = 0; k < 5; ++k) expectVector(at(*strip, 1, k), 0, 0, 1);
+}
+
+TEST(Mesh, CalculationsNeedFloatStepsAndReadableIndices) {
+  const std::vector<float> triangle = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  // Without indices the vertices are taken in order.
+  SmartPointer<Mesh> plain = new Mesh();
+  makeNormalMesh(*plain, triangle, {});
+  plain->setIndices(nullptr);
+  plain->calculateNormals("", "");
+  for (int k = 0; k < 3; ++k) expectVector(at(*plain, 1, k), 0, 0, 1);
+
+  // Indices without a data block count as none: nothing is computed (the
+  // vertices in order would be the wrong triangles).
+  SmartPointer<Mesh> allocated = new Mesh();
+  makeNormalMesh(*allocated, triangle, {});
+  allocated->getIndices()->allocate(VertexBuffer::TYPE_INDEX, GL_UNSIGNED_SHORT, 6);
+  allocated->calculateNormals("", "");
+  expectVector(at(*allocated, 1, 0), 9, 9, 9);
+
+  // A stride that does not step in floats makes the calculation do nothing.
+  SmartPointer<Mesh> odd = new Mesh();
+  makeNormalMesh(*odd, triangle, {0, 1, 2});
+  odd->setStride(1, 6);
+  odd->calculateNormals("", "");
+  expectVector(at(*odd, 1, 0), 9, 9, 9);
 }
 
 // The unit quad with one slot per attribute; tangents and bitangents start at 7.

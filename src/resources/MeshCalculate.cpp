@@ -9,6 +9,10 @@
 #include "math/AABB.h"
 #include "resources/Mesh.h"
 
+// The per-triangle bodies are inlined into each triangle walk: a call per
+// triangle costs more than the body's arithmetic.
+#define TAVRIN_INLINE __attribute__((always_inline))
+
 namespace {
 
 const char* const kPosition = "a_Position";
@@ -61,6 +65,18 @@ struct Indices {
 
 inline float dot(const float* a, const float* b) {
   return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+inline void scale(float* v, float s) {
+  v[0] *= s;
+  v[1] *= s;
+  v[2] *= s;
+}
+
+inline void add(float* o, const float* v) {
+  o[0] += v[0];
+  o[1] += v[1];
+  o[2] += v[2];
 }
 
 inline bool usableLength2(float length2) {
@@ -237,7 +253,7 @@ void Mesh::calculateNormals(const std::string& positionName, const std::string& 
   float* nrm = n.base;
   const int64_t ns = n.stride;
   forEachTriangle(mMeshType, indexed ? &indices : nullptr, limit,
-                  [=](uint32_t a, uint32_t b, uint32_t c) {
+                  [=](uint32_t a, uint32_t b, uint32_t c) TAVRIN_INLINE {
                     if (a >= limit || b >= limit || c >= limit) return;
                     const float* p0 = pos + a * ps;
                     const float* p1 = pos + b * ps;
@@ -249,13 +265,10 @@ void Mesh::calculateNormals(const std::string& positionName, const std::string& 
                     float length2 = dot(f, f);
                     // A face without area has no direction: it adds nothing.
                     if (!usableLength2(length2)) return;
-                    float inverse = 1.0f / std::sqrt(length2);
-                    for (uint32_t v : {a, b, c}) {
-                      float* o = nrm + v * ns;
-                      o[0] += f[0] * inverse;
-                      o[1] += f[1] * inverse;
-                      o[2] += f[2] * inverse;
-                    }
+                    scale(f, 1.0f / std::sqrt(length2));
+                    add(nrm + a * ns, f);
+                    add(nrm + b * ns, f);
+                    add(nrm + c * ns, f);
                   });
 
   out = n.base;
@@ -290,7 +303,7 @@ void Mesh::calculateTangentsBitangents(const std::string& positionName,
   }
 
   forEachTriangle(mMeshType, indexed ? &indices : nullptr, count,
-                  [&](uint32_t i0, uint32_t i1, uint32_t i2) {
+                  [&](uint32_t i0, uint32_t i1, uint32_t i2) TAVRIN_INLINE {
                     if (i0 >= count || i1 >= count || i2 >= count) return;
                     const float* p0 = p.base + i0 * p.stride;
                     const float* p1 = p.base + i1 * p.stride;
@@ -313,15 +326,14 @@ void Mesh::calculateTangentsBitangents(const std::string& positionName,
                     float tt = dot(tan, tan), bb = dot(bit, bit);
                     // A direction that comes out zero or not finite would spoil all three vertices.
                     if (!usableLength2(tt) || !usableLength2(bb)) return;
-                    float ti = 1.0f / std::sqrt(tt), bi = 1.0f / std::sqrt(bb);
-                    for (uint32_t v : {i0, i1, i2}) {
-                      float* to = t.base + v * t.stride;
-                      float* bo = b.base + v * b.stride;
-                      for (int a = 0; a < 3; ++a) {
-                        to[a] += tan[a] * ti;
-                        bo[a] += bit[a] * bi;
-                      }
-                    }
+                    scale(tan, 1.0f / std::sqrt(tt));
+                    scale(bit, 1.0f / std::sqrt(bb));
+                    add(t.base + i0 * t.stride, tan);
+                    add(t.base + i1 * t.stride, tan);
+                    add(t.base + i2 * t.stride, tan);
+                    add(b.base + i0 * b.stride, bit);
+                    add(b.base + i1 * b.stride, bit);
+                    add(b.base + i2 * b.stride, bit);
                   });
 
   for (uint32_t k = 0; k < count; ++k) {

@@ -3,6 +3,7 @@
 #include "render/Condition.h"
 #include "resources/ShaderProgram.h"
 #include "resources/Texture.h"
+#include "resources/VertexBuffer.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -67,12 +68,18 @@ void RecordingBackend::endFrame() {
 
 // Resource operations: each resource issue fills in its kind (handle and
 // backend into the resource, as the real backend does).
-void RecordingBackend::createVertexBuffer(VertexBuffer&) {
-  log("createVertexBuffer");
+void RecordingBackend::createVertexBuffer(VertexBuffer& buffer) {
+  buffer.setInGpuMem(VertexBuffer::GPU_ISSUED);
+  int handle = buffer.getBufferHandle();
+  if (handle == 0) handle = nextHandle(VERTEX_BUFFER);
+  buffer.setBufferHandle(this, handle);
+  log(format("createVertexBuffer %d %s %d", handle,
+             buffer.getType() == VertexBuffer::TYPE_INDEX ? "index" : "vertex", buffer.getSize()));
 }
 
-void RecordingBackend::deleteVertexBuffer(VertexBuffer&) {
-  log("deleteVertexBuffer");
+void RecordingBackend::deleteVertexBuffer(VertexBuffer& buffer) {
+  log(format("deleteVertexBuffer %d", buffer.getBufferHandle()));
+  buffer.setBufferHandle(nullptr, 0);
 }
 
 void RecordingBackend::deleteShaderProgram(ShaderProgram& program) {
@@ -127,14 +134,27 @@ void RecordingBackend::clearRenderTarget(RenderTarget* target, int mask, int ste
              red, green, blue, alpha));
 }
 
-void* RecordingBackend::mapVertexBuffer(VertexBuffer&) {
-  log("mapVertexBuffer");
-  return nullptr;
+// Mapping hands out the buffer's own data block (locked while mapped), so
+// that what a test writes through the mapping can be read back; a buffer
+// without a data block cannot be mapped, as if GL refused.
+void* RecordingBackend::mapVertexBuffer(VertexBuffer& buffer) {
+  if (buffer.isMapped()) return nullptr;
+  if (buffer.getInGpuMem() != VertexBuffer::GPU_ISSUED) createVertexBuffer(buffer);
+  if (buffer.getBufferHandle() == 0) return nullptr;
+  buffer.setInGpuMem(VertexBuffer::GPU_ISSUED);
+  log(format("mapVertexBuffer %d", buffer.getBufferHandle()));
+  void* memory = buffer.getBuffer() ? buffer.getBuffer()->lockPtr() : nullptr;
+  if (memory != nullptr) buffer.setMapped(true);
+  return memory;
 }
 
-bool RecordingBackend::unmapVertexBuffer(VertexBuffer&) {
-  log("unmapVertexBuffer");
-  return false;
+bool RecordingBackend::unmapVertexBuffer(VertexBuffer& buffer) {
+  if (!buffer.isMapped()) return false;
+  if (buffer.getInGpuMem() != VertexBuffer::GPU_ISSUED) createVertexBuffer(buffer);
+  log(format("unmapVertexBuffer %d", buffer.getBufferHandle()));
+  if (buffer.getBuffer()) buffer.getBuffer()->unlockPtr();
+  buffer.setMapped(false);
+  return true;
 }
 
 int RecordingBackend::getNumDrawCallsLastFrame() {

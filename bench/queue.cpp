@@ -12,6 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <boost/lockfree/queue.hpp>
 #include <cstdio>
 #include <cstdlib>
@@ -40,14 +43,27 @@ struct Boost {
   bool pop(int& code) { return queue.pop(code); }
 };
 
+// Producers on the first processor, the consumer on the second: each run
+// then moves its codes between two cores, instead of sometimes sharing one
+// (which makes a queue look many times faster, with no line moving at all).
+void pinTo(int cpu) {
+  if (std::thread::hardware_concurrency() < 2) return;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(cpu, &set);
+  pthread_setaffinity_np(pthread_self(), sizeof(set), &set);
+}
+
 template <class Queue>
 void BM_codes(benchmark::State& state) {
   const int producers = static_cast<int>(state.range(0));
   Queue queue;
+  pinTo(1);
   for (auto _ : state) {
     std::vector<std::thread> threads;
     for (int p = 0; p < producers; ++p) {
       threads.emplace_back([&queue, p] {
+        pinTo(0);
         for (int i = 0; i < kCodesPerProducer; ++i) {
           if (!queue.push((p << kShift) | i)) std::abort();
         }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Cross-builds the core and every native test that needs neither a Java VM nor
+# Cross-builds the library and every native test that needs neither a Java VM nor
 # GL for 64-bit ARM (arm64-v8a) and 32-bit ARM with NEON (armeabi-v7a), and
 # runs them under qemu-user: 32-bit pointers and `long`, and the NEON kernels,
 # are exercised as on a device. The VM and GL suites stay on the host.
@@ -68,6 +68,13 @@ for abi in "${ABIS[@]}"; do
   (cd "$dir" && ctest --output-on-failure -j2)
   rc=$?
   set -e
+  # The library built for the device exports only its load hooks.
+  exports=$("$toolchain-nm" -D --defined-only "$dir/libtavrincore.so" | awk '{ print $3 }' |
+            sort | tr '\n' ' ')
+  if [ "$exports" != "JNI_OnLoad JNI_OnUnload " ]; then
+    echo "cross $abi: libtavrincore.so exports: $exports" >&2
+    rc=1
+  fi
   end=$(now)
   echo "cross $abi: build $(took "$start" "$built"), tests $(took "$built" "$end"), exit $rc"
   [ $rc -eq 0 ] || status=$rc

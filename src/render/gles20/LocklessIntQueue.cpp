@@ -132,19 +132,25 @@ bool LocklessIntQueue::guaranteedEnqueue(int value) {
 bool LocklessIntQueue::dequeue(int& value) {
   for (;;) {
     uint64_t head = mHead.load(kAcquire);
-    uint64_t tail = mTail.load(kAcquire);
     uint64_t next = node(indexOf(head)).mNext.load(kAcquire);
     if (head != mHead.load(kAcquire)) continue;
     uint32_t nextIndex = indexOf(next);
+    // Empty when the dummy has no successor; a consumer polling an empty
+    // queue so never reads the producers' tail line.
+    if (nextIndex == kNil) {
+      value = 0;
+      return false;
+    }
+    // The head must hold while the tail is read: otherwise its node may have
+    // been recycled into the tail, and the two would compare equal by chance.
+    uint64_t tail = mTail.load(kAcquire);
+    if (head != mHead.load(kAcquire)) continue;
     if (indexOf(head) == indexOf(tail)) {
-      if (nextIndex == kNil) {
-        value = 0;
-        return false;
-      }
+      // The tail lags behind the node just linked: move it on before the head
+      // passes it, or it would name a recycled node.
       mTail.compare_exchange_strong(tail, pack(tagOf(tail) + 1, nextIndex), kAcqRel, kRelaxed);
       continue;
     }
-    if (nextIndex == kNil) continue;
     // Read before the swap: once the head moves on, the node may be recycled.
     int taken = node(nextIndex).mValue.load(kRelaxed);
     if (mHead.compare_exchange_weak(head, pack(tagOf(head) + 1, nextIndex), kAcqRel, kRelaxed)) {

@@ -38,7 +38,7 @@ class LocklessIntQueue {
   int getCapacity() const { return kCapacity; }
 
  private:
-  struct Node {
+  struct alignas(64) Node {
     std::atomic<int> mValue;          // atomic: a stale consumer may read a recycled node
     std::atomic<uint32_t> mFreeNext;  // free list link
     std::atomic<uint64_t> mNext;      // queue link: tag and index
@@ -69,10 +69,11 @@ class LocklessIntQueue {
   void link(uint32_t index, int value);
 
   // Producers, consumers and the free list each swap on a line of their own.
+  // The count shares the producers' line, which they hold when they count.
   alignas(64) std::atomic<uint64_t> mTail;
+  volatile int mPending = 0;
   alignas(64) std::atomic<uint64_t> mHead;
   alignas(64) std::atomic<uint64_t> mFreeTop;
-  alignas(64) volatile int mPending = 0;
   alignas(64) Node* mFirst;
   std::atomic<int> mSegmentCount;
   std::atomic<Node*> mSegments[kSegments];

@@ -215,6 +215,7 @@ void RenderManager::setFrameDirtyListener(jobject listener) {
 
 void RenderManager::onNotifySourceChange(ChangeSource*, unsigned int mask) {
   if (mask == 0) return;
+  mTraverseDirty.fetch_or(mask);
   unsigned int before = mFrameDirty.fetch_or(mask);
   if (before != 0) return;
   // The first change after a rendered frame.
@@ -309,9 +310,11 @@ void RenderManager::clearRendererTree() {
 void RenderManager::traverse(SceneNode* root) {
   if (mBusy) return;
   BusyScope busy(mBusy);
+  // The renderers of another root's tree are never this root's.
+  bool rebuild = root != mRoot.get();
   if (root != nullptr && root == mRoot.get()) {
     mSameRoot = true;
-    if (mFrameDirty.load() == 0) return;
+    if (mTraverseDirty.load() == 0) return;
   } else {
     mSameRoot = false;
     if (mRoot) removeMonitoredSource(mRoot.get());
@@ -323,7 +326,8 @@ void RenderManager::traverse(SceneNode* root) {
     addMonitoredSource(root);  // delivers the root's pending changes
   }
   resetChangesBelow(root);
-  if (mInfos.empty() || (mFrameDirty.load() & REBUILD_MASK) != 0) {
+  unsigned int changes = mTraverseDirty.exchange(0);
+  if (rebuild || mInfos.empty() || (changes & REBUILD_MASK) != 0) {
     clearRendererTree();
     discover(root, nullptr);
   }
@@ -377,7 +381,7 @@ void RenderManager::render(const SmartPointer<RenderBackend>& backend,
   BusyScope busy(mBusy);
   backend->beginFrame(target.get());
   // Taken at once: a change made while this frame renders dirties the next.
-  unsigned int dirty = mFrameDirty.exchange(0);
+  unsigned int dirty = takeFrameDirty();
   if (!mSameRoot) {
     mCleanFrames = 0;
   } else if (dirty == 0) {

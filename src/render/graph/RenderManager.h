@@ -122,8 +122,13 @@ class RenderManager : public NativeClass, protected ChangeSink {
   // Phase two; a null backend does nothing.
   void render(const SmartPointer<RenderBackend>& backend, const SmartPointer<RenderTarget>& target);
   // Every bit: the next traverse rebuilds the renderer tree and the next frame renders.
-  void setFrameDirty() { mFrameDirty.store(~0u); }
+  void setFrameDirty() {
+    mTraverseDirty.store(~0u);
+    mFrameDirty.store(~0u);
+  }
   unsigned int getFrameDirty() const { return mFrameDirty.load(); }
+  // Takes the word and zeroes it in one step, as render does.
+  unsigned int takeFrameDirty() { return mFrameDirty.exchange(0); }
   // Held weakly; null removes it.
   void setFrameDirtyListener(jobject listener);
 
@@ -166,7 +171,11 @@ class RenderManager : public NativeClass, protected ChangeSink {
   std::vector<SmartPointer<RenderContextImpl>> mAllContexts;
   std::vector<RendererInfo*> mFreeInfos;
   std::vector<SmartPointer<RendererInfo>> mAllInfos;
+  // What changed since the last rendered frame (render takes it), and since
+  // the last traverse (traverse takes it): a change made between the two calls
+  // is rendered now and traversed next time.
   std::atomic<unsigned int> mFrameDirty{0};
+  std::atomic<unsigned int> mTraverseDirty{0};
   SmartPointer<SceneNode> mRoot;
   bool mSameRoot = false;
   bool mBusy = false;  // inside traverse or render: a nested call is ignored

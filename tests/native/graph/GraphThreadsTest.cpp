@@ -13,6 +13,20 @@ using namespace graphtest;
 
 namespace {
 
+// Notes whether it was freed on the scene thread while that thread ran.
+std::atomic<bool> sSceneRunning{false};
+std::atomic<std::thread::id> sSceneThread;
+std::atomic<int> sFreedOnScene{0};
+std::atomic<int> sFreedElsewhere{0};
+
+class ThreadProbe : public NativeClass {
+  TAVRIN_NATIVE_CLASS(ThreadProbe)
+  ~ThreadProbe() override {
+    if (!sSceneRunning) return;
+    ++(std::this_thread::get_id() == sSceneThread.load() ? sFreedOnScene : sFreedElsewhere);
+  }
+};
+
 // Reaches the change entry that the monitored root calls.
 struct OpenManager : RenderManager {
   using RenderManager::onNotifySourceChange;
@@ -67,18 +81,33 @@ TEST(GraphThreads, CollectedPeersAreReleasedOnTheSceneThread) {
   SmartPointer<JavaTestBackend> backend = new JavaTestBackend();
   int before = ObjectBase::liveObjects();
   std::thread scene([&] {
+    sSceneThread = std::this_thread::get_id();
+    sSceneRunning = true;
     JNIEnv* sceneEnv = bootstrap::getEnv();
     jobject peer = natives::toJava(backend.get());
     tavrintest::callStatic("com/brindlewaxen/tavrin/testing/SceneChurn", "run",
                            "(Lcom/brindlewaxen/tavrin/render/RenderBackend;I)V", peer, 200);
     sceneEnv->DeleteLocalRef(peer);
+    sSceneRunning = false;
     bootstrap::getJavaVM()->DetachCurrentThread();
   });
   scene.join();
   EXPECT_GE(count(*backend, "endFrame"), 1);
+  EXPECT_GT(sFreedOnScene, 0) << "the collector took no probe while the scene ran";
+  EXPECT_EQ(sFreedElsewhere, 0) << "the reaper freed a peer while the scene thread ran";
   // With the scene thread gone the reaper frees directly again.
   static int sBefore;
   sBefore = before;
   EXPECT_TRUE(tavrintest::collectUntil([] { return ObjectBase::liveObjects() <= sBefore + 1; }))
       << ObjectBase::liveObjects() - before << " native objects left";
 }
+
+TAVRIN_BIND_CLASS(ThreadProbe, "com/brindlewaxen/tavrin/testing/ThreadProbe");
+
+namespace {
+const JNINativeMethod kProbeMethods[] = {
+    TAVRIN_METHOD("alloc", "()J", natives::alloc<ThreadProbe>),
+};
+const int sProbeRegistered =
+    natives::registerMethods("com/brindlewaxen/tavrin/testing/ThreadProbe", kProbeMethods);
+}  // namespace

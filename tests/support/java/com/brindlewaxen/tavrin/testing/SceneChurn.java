@@ -40,6 +40,7 @@ public final class SceneChurn {
       LightSource loose = new LightSource();
       group.setLight(loose, true);
       host.addChild(group);
+      new ThreadProbe();
       if (host.getChildCount() > 6) {
         host.removeChild(0);
       }

@@ -193,6 +193,11 @@ TEST(Transform, EqualsCopiesAndInverts) {
   EXPECT_FALSE(flagged.equals(arithmetic)) << "same matrix, different flag";
   Transform copy(flagged);
   EXPECT_TRUE(copy.isIdentity());
+  EXPECT_EQ(copy.toString(),
+            "Transform \n[1.000000, 0.000000, 0.000000, 0.000000]"
+            "\n[0.000000, 1.000000, 0.000000, 0.000000]"
+            "\n[0.000000, 0.000000, 1.000000, 0.000000]"
+            "\n[0.000000, 0.000000, 0.000000, 1.000000]");
   copy = made(kA);
   EXPECT_FALSE(copy.isIdentity());
   expectNear(copy.getMatrix(), kA, 0.0f);
@@ -241,13 +246,4 @@ TEST(Transform, ApplyOperationsEqualTheirProducts) {
   x = m;
   t.preApply(x);
   expectNear(x, product(kA, m), 1e-4f);
-}
-
-TEST(Transform, ToStringOfANewTransform) {
-  Transform t;
-  EXPECT_EQ(t.toString(),
-            "Transform \n[1.000000, 0.000000, 0.000000, 0.000000]"
-            "\n[0.000000, 1.000000, 0.000000, 0.000000]"
-            "\n[0.000000, 0.000000, 1.000000, 0.000000]"
-            "\n[0.000000, 0.000000, 0.000000, 1.000000]");
 }

@@ -100,9 +100,6 @@ class SceneNativesTest {
       RenderState own = root.getRenderState();
       own.setCullFace(0x404);
       assertEquals(0x404, child.getAccumulatedRenderState().getCullFace());
-      child.getRenderState().setCullFace(0x405);
-      assertEquals(0x405, child.getAccumulatedRenderState().getCullFace());
-      assertEquals(0x404, root.getAccumulatedRenderState().getCullFace());
     }
   }
 

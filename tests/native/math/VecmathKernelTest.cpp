@@ -1,6 +1,6 @@
 // The kernels of every set against plain double-precision reference
 // computations. Needs no Java VM: it also runs cross-built for 32-bit ARM,
-// where the NEON set is compared with the standard one.
+// where the NEON set meets the same references as the standard one.
 
 #include <gtest/gtest.h>
 
@@ -455,43 +455,6 @@ TEST_P(Kernels, TransposeAndInvert) {
 const NamedSet kSets[] = {
     {"active", &vecmath}, {"standard", &vecmath_noneon}, {"neon", &vecmath_neon}};
 INSTANTIATE_TEST_SUITE_P(Vecmath, Kernels, testing::ValuesIn(kSets), setName);
-
-// Random inputs through every slot of both sets; on ARM this compares the
-// NEON kernels with the standard ones, elsewhere both sets are the same.
-TEST(VecmathSets, NeonAndStandardAgree) {
-#if !defined(__ARM_NEON)
-  GTEST_SKIP() << "no NEON set on this processor";
-#endif
-  const VecmathTable& neon = vecmath_neon;
-  const VecmathTable& standard = vecmath_noneon;
-  std::mt19937 random(99);
-  for (int round = 0; round < 200; ++round) {
-    int n = round % 23;
-    std::vector<float> a = randomFloats(random, 3 * n), b = randomFloats(random, 3 * n);
-    std::vector<float> s = randomFloats(random, 3);
-    std::vector<float> outNeon(3 * n), outStandard(3 * n);
-    neon.mulV3V3add3_array(a.data(), b.data(), s.data(), outNeon.data(), n);
-    standard.mulV3V3add3_array(a.data(), b.data(), s.data(), outStandard.data(), n);
-    for (int i = 0; i < 3 * n; ++i) ASSERT_NEAR(outNeon[i], outStandard[i], 1e-5f) << i;
-
-    std::vector<float> m = randomFloats(random, 16), m2 = randomFloats(random, 16);
-    float pNeon[16], pStandard[16];
-    neon.multiply4x4(pNeon, m.data(), m2.data());
-    standard.multiply4x4(pStandard, m.data(), m2.data());
-    for (int i = 0; i < 16; ++i) ASSERT_NEAR(pNeon[i], pStandard[i], 1e-5f) << i;
-
-    for (int i = 0; i < 16; ++i) m[i] += i % 5 == 0 ? 3.0f : 0.0f;
-    for (bool isPoint : {true, false}) {
-      std::vector<float> vNeon(3 * n), vStandard(3 * n);
-      neon.multiply4x4V3_array(a.data(), vNeon.data(), n, 12, 12, m.data(), isPoint);
-      standard.multiply4x4V3_array(a.data(), vStandard.data(), n, 12, 12, m.data(), isPoint);
-      for (int i = 0; i < 3 * n; ++i) {
-        float scale = std::fabs(vStandard[i]) + 1.0f;
-        ASSERT_NEAR(vNeon[i], vStandard[i], 1e-5f * scale) << i << " isPoint " << isPoint;
-      }
-    }
-  }
-}
 
 // Callers reach the kernels through the free functions.
 TEST(VecmathFreeFunctions, CallThroughTheActiveTable) {

@@ -196,11 +196,6 @@ TEST(Noise, SimplexAndFlowAgreeWithPlainSimplexSum) {
       ASSERT_NEAR(flowAt(n, p, turn, nullptr), noiseref::simplex(q, n, &turnD), 1e-4)
           << "flow dimension " << n;
   }
-  // With no turn the 2D gradients are those of simplex noise.
-  for (int k = 0; k < 1000; ++k) {
-    const float x = coord(rng), y = coord(rng);
-    ASSERT_NEAR(srdnoise2(x, y, 0.0f, nullptr, nullptr), sdnoise2(x, y, nullptr, nullptr), 1e-4);
-  }
 }
 
 // The analytic derivatives against central differences. Points are

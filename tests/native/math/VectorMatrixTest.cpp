@@ -123,6 +123,8 @@ TEST(Matrix4, ProductsInversionAndAffineHelpers) {
 
   Matrix4 inverse;
   ASSERT_TRUE(inverse.invert(a));
+  const Matrix4 identity = a * inverse;
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(identity[i], i % 5 == 0 ? 1.0f : 0.0f, 1e-5f) << i;
   Matrix4 kept = inverse, singular = counting();
   EXPECT_FALSE(inverse.invert(singular));
   EXPECT_EQ(inverse, kept);
@@ -140,7 +142,8 @@ TEST(Matrix4, ProductsInversionAndAffineHelpers) {
   Matrix3 m3, inverse3;
   m3.setRotationEuler(0, 0, 90).rotate(90, 0, 0, 1);
   ASSERT_TRUE(inverse3.invert(m3));
-  EXPECT_NEAR((m3 * inverse3)[8], 1.0f, 1e-6f);
+  const Matrix3 identity3 = m3 * inverse3;
+  for (int i = 0; i < 9; ++i) EXPECT_NEAR(identity3[i], i % 4 == 0 ? 1.0f : 0.0f, 1e-6f) << i;
   EXPECT_NEAR(m3.determinant(), 1.0f, 1e-6f);
   EXPECT_FALSE(Matrix3().invert());
 }

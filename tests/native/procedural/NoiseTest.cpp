@@ -96,19 +96,15 @@ TEST(Noise, HandWorkedValues) {
 
   // At the origin only the corner at the origin reaches the point: the value
   // is 0 and the gradient K * 0.5^4 * g of that corner's gradient g.
+  // 40/16 * (1, 0); 72/16 * (1, 0, -1); 62/16 * (0, 1, 1, 1).
+  const float origin[4] = {0, 0, 0, 0},
+              expected[3][4] = {{2.5f, 0}, {4.5f, 0, -4.5f}, {0, 3.875f, 3.875f, 3.875f}};
+  for (int n = 2; n <= 4; ++n) {
+    float grad[4];
+    EXPECT_EQ(simplexAt(n, origin, grad), 0.0f) << n;
+    for (int a = 0; a < n; ++a) EXPECT_FLOAT_EQ(grad[a], expected[n - 2][a]) << n;
+  }
   float g[4];
-  EXPECT_EQ(sdnoise2(0, 0, &g[0], &g[1]), 0.0f);
-  EXPECT_FLOAT_EQ(g[0], 2.5f);  // 40/16 * (1, 0)
-  EXPECT_FLOAT_EQ(g[1], 0.0f);
-  EXPECT_EQ(sdnoise3(0, 0, 0, &g[0], &g[1], &g[2]), 0.0f);
-  EXPECT_FLOAT_EQ(g[0], 4.5f);  // 72/16 * (1, 0, -1)
-  EXPECT_FLOAT_EQ(g[1], 0.0f);
-  EXPECT_FLOAT_EQ(g[2], -4.5f);
-  EXPECT_EQ(sdnoise4(0, 0, 0, 0, &g[0], &g[1], &g[2], &g[3]), 0.0f);
-  EXPECT_FLOAT_EQ(g[0], 0.0f);  // 62/16 * (0, 1, 1, 1)
-  EXPECT_FLOAT_EQ(g[1], 3.875f);
-  EXPECT_FLOAT_EQ(g[2], 3.875f);
-  EXPECT_FLOAT_EQ(g[3], 3.875f);
   // Flow noise turns that gradient by the angle.
   EXPECT_EQ(srdnoise2(0, 0, 0.5f, &g[0], &g[1]), 0.0f);
   EXPECT_NEAR(g[0], 2.5 * std::cos(0.5), 1e-6);
@@ -275,20 +271,19 @@ TEST(Noise, ValuesStayWithinPublishedRange) {
 // NaN, infinite and huge input never reaches a float-to-int conversion.
 TEST(Noise, UnusableInputGivesZero) {
   const float bad[] = {kNaN, kInf, -kInf, 3e9f, -3e9f, 1e30f, std::numeric_limits<float>::max()};
-  for (float b : bad) {
-    EXPECT_EQ(noise1(b), 0.0f);
-    EXPECT_EQ(noise2(0.5f, b), 0.0f);
-    EXPECT_EQ(noise3(0.5f, 0.5f, b), 0.0f);
-    EXPECT_EQ(noise4(b, 0.5f, 0.5f, 0.5f), 0.0f);
+  for (int k = 0; k < 7; ++k) {
+    const float b = bad[k];
     EXPECT_EQ(pnoise3(0.5f, b, 0.5f, 4, 4, 4), 0.0f);
     for (int n = 1; n <= 4; ++n) {
       float p[4] = {0.5f, 0.5f, 0.5f, 0.5f}, d[4] = {9, 9, 9, 9};
-      p[n - 1] = b;
+      p[k % n] = b;  // on every axis in turn
+      EXPECT_EQ(classicAt(n, p), 0.0f) << n;
       EXPECT_EQ(simplexAt(n, p, d), 0.0f) << n;
       for (int a = 0; a < n; ++a) EXPECT_EQ(d[a], 0.0f) << n;
+      if (n == 2 || n == 3) {
+        EXPECT_EQ(flowAt(n, p, 0.3f, nullptr), 0.0f) << n;
+      }
     }
-    EXPECT_EQ(srdnoise2(0.5f, b, 0.3f, nullptr, nullptr), 0.0f);
-    EXPECT_EQ(srdnoise3(b, 0.5f, 0.5f, 0.3f, nullptr, nullptr, nullptr), 0.0f);
   }
   // A NaN or infinite angle has no rotation.
   EXPECT_EQ(srdnoise2(0.3f, 0.6f, kNaN, nullptr, nullptr), 0.0f);

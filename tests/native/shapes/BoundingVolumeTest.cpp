@@ -7,7 +7,6 @@
 #include "math/AABB.h"
 #include "math/Frustum.h"
 #include "math/Rectangle.h"
-#include "math/shapemath.h"
 
 using mathtest::expectNear;
 using mathtest::product;
@@ -374,28 +373,4 @@ TEST(Rectangle, FromFourCorners) {
   EXPECT_EQ(r.getRightDir(), Vector3());
   EXPECT_EQ(r.getDownDir(), Vector3());
   EXPECT_EQ(r.getWidth(), 0.0f);
-}
-
-TEST(ShapeMath, RayAgainstCentredBox) {
-  const float center[3] = {0, 0, 0};
-  const float half[3] = {1, 2, 3};
-  float t = -1;
-  const float from[3] = {-5, 0, 0};
-  const float along[3] = {2, 0, 0};
-  ASSERT_TRUE(shapemath::intersectionRayAABB(from, along, center, half, t));
-  EXPECT_FLOAT_EQ(t, 2.0f) << "entry distance in direction lengths";
-  const float inside[3] = {0.5f, 0, 0};
-  ASSERT_TRUE(shapemath::intersectionRayAABB(inside, along, center, half, t));
-  EXPECT_FLOAT_EQ(t, 0.25f) << "exit distance from inside";
-  const float away[3] = {-2, 0, 0};
-  EXPECT_FALSE(shapemath::intersectionRayAABB(from, away, center, half, t));
-  // Parallel to the x slab and outside it: a miss whatever y and z do.
-  const float outside[3] = {1.5f, -10, -10};
-  const float slanted[3] = {0, 1, 1};
-  EXPECT_FALSE(shapemath::intersectionRayAABB(outside, slanted, center, half, t));
-  const float otherSide[3] = {-1.5f, -10, -10};
-  EXPECT_FALSE(shapemath::intersectionRayAABB(otherSide, slanted, center, half, t));
-  const float within[3] = {0.5f, -10, -10};
-  EXPECT_TRUE(shapemath::intersectionRayAABB(within, slanted, center, half, t));
-  EXPECT_FLOAT_EQ(t, 8.0f);
 }

@@ -84,6 +84,14 @@ TEST(Ray, Boxes) {
   EXPECT_FALSE(ray.intersectsWith(box, t));
   ray.set(Ray(Vector3(2, 5, -10), Vector3(0, 0, 1)));
   EXPECT_FALSE(ray.intersectsWith(box, t));
+  // Parallel to the x slab and outside it, on either side: a miss whatever y and z do.
+  for (float x : {3.5f, 0.5f}) {
+    ray.set(Ray(Vector3(x, -10, -10), Vector3(0, 1, 1)));
+    EXPECT_FALSE(ray.intersectsWith(box, t)) << x;
+  }
+  ray.set(Ray(Vector3(-1, 0, 0), Vector3(2, 0, 0)));
+  ASSERT_TRUE(ray.intersectsWith(box, t));
+  EXPECT_FLOAT_EQ(t, 1.0f) << "in direction lengths";
   ray.set(Ray(Vector3(2, 0.5f, -10), Vector3(0, 0, 1)));
   EXPECT_TRUE(ray.intersectsWith(box, t));
   EXPECT_FLOAT_EQ(t, 9.0f);

@@ -15,7 +15,7 @@ Matrix4 counting() {
   return m;
 }
 
-TEST(Vector3, ConstantsLengthAndTheZeroTest) {
+TEST(Vector3, LengthNormaliseAndTheZeroTest) {
   EXPECT_FLOAT_EQ(Vector3(2, 3, 6).length(), 7.0f);
   EXPECT_FLOAT_EQ(Vector3(1, 1, 1).distance(Vector3(3, 4, 7)), 7.0f);
   Vector3 v(2, 3, 6);
@@ -60,13 +60,11 @@ TEST(Vector3, MatrixProductsDoNotDivideByW) {
   EXPECT_EQ(fromThree, Vector4(1, 2, 3, 0.5f));
 }
 
-TEST(Vector3, ToStringIsByteExact) {
+TEST(VectorMatrix, ToStringIsByteExact) {
   EXPECT_EQ(Vector3(1.5f, -2.0f, 0.25f).toString(), "\n[1.500000,-2.000000,0.250000]");
   EXPECT_EQ(Vector3(1e20f, 0, -0.0000004f).toString(),
             "\n[100000002004087734272.000000,0.000000,-0.000000]");
-}
-
-TEST(Matrix4, ToStringIsByteExactRowByRow) {
+  // Matrices print row by row.
   EXPECT_EQ(Matrix4::identity().toString(),
             "\n[1.000000, 0.000000, 0.000000, 0.000000]"
             "\n[0.000000, 1.000000, 0.000000, 0.000000]"

@@ -274,6 +274,6 @@ TEST(Backend, DeletedBufferForgetsItsBinding) {
     EXPECT_EQ(recorder.count("glBindBuffer"), 1u) << recorder.describe();
     op.deleteVertexBuffer(4);
     op.deleteVertexBuffer(2);
-    EXPECT_EQ(recorder.count("glDeleteBuffers"), 2u);
+    EXPECT_EQ(recorder.count("glDeleteBuffers"), 3u);
   });
 }

@@ -1,6 +1,8 @@
 #include "RecordingBackend.h"
 
 #include "render/Condition.h"
+#include "resources/FrameBuffer.h"
+#include "resources/RenderBuffer.h"
 #include "resources/ShaderProgram.h"
 #include "resources/Texture.h"
 #include "resources/VertexBuffer.h"
@@ -108,20 +110,52 @@ void RecordingBackend::deleteTexture(Texture& texture) {
   texture.setHandle(nullptr, 0);
 }
 
-void RecordingBackend::createFrameBuffer(FrameBuffer&) {
-  log("createFrameBuffer");
+// An old handle goes back first; a backing without a handle gets one here,
+// as the real backend draws it while it converts the attachments.
+void RecordingBackend::createFrameBuffer(FrameBuffer& frameBuffer) {
+  if (frameBuffer.getId() != 0) frameBuffer.release();
+  int handle = nextHandle(FRAME_BUFFER);
+  std::string call = format("createFrameBuffer %d", handle);
+  for (int i = 0; i < frameBuffer.getNbrColorBuffers(); ++i) {
+    call += attachment(format("color%d", i), frameBuffer.getColorBuffer(i));
+  }
+  call += attachment("depth", frameBuffer.getDepthBuffer().get());
+  call += attachment("stencil", frameBuffer.getStencilBuffer().get());
+  log(call);
+  frameBuffer.setId(this, handle);
 }
 
-void RecordingBackend::deleteFrameBuffer(FrameBuffer&) {
-  log("deleteFrameBuffer");
+std::string RecordingBackend::attachment(const std::string& point,
+                                         FrameBuffer::FrameBufferObject* buffer) {
+  if (buffer == nullptr) return "";
+  if (Texture* texture = buffer->getTexture().get()) {
+    if (texture->getHandle() == 0) texture->setHandle(this, nextHandle(TEXTURE));
+    return format(" %s=texture %d level %d", point.c_str(), texture->getHandle(),
+                  buffer->getMipLevel());
+  }
+  RenderBuffer* renderBuffer = buffer->getRenderBuffer().get();
+  if (renderBuffer != nullptr && renderBuffer->getId() == 0) {
+    renderBuffer->setId(this, nextHandle(RENDER_BUFFER));
+  }
+  return format(" %s=renderBuffer %d", point.c_str(), renderBuffer ? renderBuffer->getId() : 0);
 }
 
-void RecordingBackend::createRenderBuffer(RenderBuffer&) {
-  log("createRenderBuffer");
+void RecordingBackend::deleteFrameBuffer(FrameBuffer& frameBuffer) {
+  log(format("deleteFrameBuffer %d", frameBuffer.getId()));
+  frameBuffer.setId(nullptr, 0);
 }
 
-void RecordingBackend::deleteRenderBuffer(RenderBuffer&) {
-  log("deleteRenderBuffer");
+void RecordingBackend::createRenderBuffer(RenderBuffer& renderBuffer) {
+  if (renderBuffer.getId() != 0) renderBuffer.release();
+  int handle = nextHandle(RENDER_BUFFER);
+  log(format("createRenderBuffer %d 0x%x %dx%d", handle, renderBuffer.getFormat(),
+             renderBuffer.getWidth(), renderBuffer.getHeight()));
+  renderBuffer.setId(this, handle);
+}
+
+void RecordingBackend::deleteRenderBuffer(RenderBuffer& renderBuffer) {
+  log(format("deleteRenderBuffer %d", renderBuffer.getId()));
+  renderBuffer.setId(nullptr, 0);
 }
 
 void RecordingBackend::setCustomUniform(const SmartPointer<CustomUniform>& uniform) {

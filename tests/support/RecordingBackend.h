@@ -5,6 +5,7 @@
 
 #include "render/RenderBackend.h"
 #include "render/RenderTarget.h"
+#include "resources/FrameBuffer.h"
 #include "runtime/JAccess.h"
 
 namespace tavrintest {
@@ -71,6 +72,8 @@ class RecordingBackend : public RenderBackend {
 
  private:
   void log(std::string call);
+  // " point=texture H level L" or " point=renderBuffer H" of one attachment.
+  std::string attachment(const std::string& point, FrameBuffer::FrameBufferObject* buffer);
 
   std::vector<std::string> mCalls;
   int mNextHandle[KINDS];

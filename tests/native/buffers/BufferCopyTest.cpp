@@ -6,7 +6,7 @@
 
 #include "runtime/BufferCopy.h"
 
-// Needs no Java VM: also cross-built for ARM (tests/cross/arm-neon.sh).
+// Needs no Java VM: also cross-built for ARM (tests/cross/arm.sh).
 namespace {
 
 TEST(BufferCopy, SwapsEveryElementAtAnyAlignmentAndLength) {

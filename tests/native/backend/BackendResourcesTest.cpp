@@ -7,6 +7,7 @@
 
 #include "GLRecorder.h"
 #include "GLThread.h"
+#include "resources/FrameBuffer.h"
 #include "resources/ShaderProgram.h"
 #include "resources/Texture.h"
 #include "resources/TextureLoader.h"
@@ -48,19 +49,6 @@ class CountingData : public TextureData {
  private:
   Bytes mBytes;
 };
-
-// A 2 x 2 texture's texels through a framebuffer of the test's own.
-Bytes readTexture(GLuint name) {
-  GLuint framebuffer = 0;
-  sys().glGenFramebuffers(1, &framebuffer);
-  sys().glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  sys().glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
-  Bytes texels(16);
-  sys().glReadPixels(0, 0, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-  sys().glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  sys().glDeleteFramebuffers(1, &framebuffer);
-  return texels;
-}
 
 // Answers of the GL thread's queries, by part.
 class CapturedResult : public GLES20AsyncResult {
@@ -136,8 +124,9 @@ TEST(Backend, ClearKeepsUnnamedBuffers) {
   });
 }
 
-// Upload from texture data, the name query, and lazy re-creation after a lost
-// context with the data of the last reset.
+// A texture attached to a framebuffer made through the backend; after a lost
+// context the framebuffer's next use makes both again, with the data of the
+// last reset. Unused textures stay unmade.
 TEST(Backend, TexturesComeBackAfterContextLoss) {
   GLThread thread;
   TAVRIN_REQUIRE_GL_THREAD(thread);
@@ -147,43 +136,57 @@ TEST(Backend, TexturesComeBackAfterContextLoss) {
   const Bytes second = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
   SmartPointer<CountingData> data = new CountingData(first);
   SmartPointer<CountingData> replacement = new CountingData(second);
-  SmartPointer<Texture> texture = new Texture();
-  texture->setDimens(2, 2, false);
-  texture->setData(data);
-  texture->load(backend);
+  SmartPointer<CountingData> unusedData = new CountingData(first);
+  auto makeTexture = [](const SmartPointer<CountingData>& pixels) {
+    SmartPointer<Texture> texture = new Texture();
+    texture->setDimens(2, 2, false);
+    texture->setData(pixels);
+    return texture;
+  };
+  SmartPointer<Texture> texture = makeTexture(data);
+  SmartPointer<Texture> unused = makeTexture(unusedData);
+  unused->load(backend);
+  SmartPointer<FrameBuffer> frameBuffer = new FrameBuffer();
+  frameBuffer->addColorBuffer(texture);
+  frameBuffer->create(backend);
   SmartPointer<CapturedResult> id = new CapturedResult();
   backend->getTextureId(*texture, id);
   frame(thread, *backend);
   EXPECT_EQ(data->mCalls, 1);
   EXPECT_EQ(id->intAt(1), 0);
+  thread.call([&] { EXPECT_TRUE(sys().glIsTexture(static_cast<GLuint>(id->intAt(0)))); });
+
+  // A clear of nothing binds the framebuffer: reads come from its texture.
+  auto readThroughFrameBuffer = [&] {
+    backend->clearRenderTarget(frameBuffer.get(), 0, 0, 1.0f, 0, 0, 0, 0);
+    frame(thread, *backend);
+    Bytes texels(16);
+    thread.call([&] { sys().glReadPixels(0, 0, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, texels.data()); });
+    return texels;
+  };
+  EXPECT_EQ(readThroughFrameBuffer(), first);
+
+  thread.loseContext(*backend);
+  std::unique_ptr<GLRecorder> recorder;
+  thread.call([&] { recorder.reset(new GLRecorder()); });
+  EXPECT_EQ(readThroughFrameBuffer(), first);
   thread.call([&] {
-    GLuint name = static_cast<GLuint>(id->intAt(0));
-    EXPECT_TRUE(sys().glIsTexture(name));
-    EXPECT_EQ(readTexture(name), first);
+    EXPECT_EQ(recorder->count("glGenFramebuffers"), 1u);
+    EXPECT_EQ(recorder->count("glGenTextures"), 1u);
+    recorder.reset();
   });
+  EXPECT_EQ(data->mCalls, 2);
+  EXPECT_EQ(unusedData->mCalls, 1) << "a texture unused since the loss was made again";
 
   // New data shows only once the texture is made again.
   texture->setData(replacement);
-  frame(thread, *backend);
-  thread.call([&] { EXPECT_EQ(readTexture(static_cast<GLuint>(id->intAt(0))), first); });
-  EXPECT_EQ(replacement->mCalls, 0);
-
+  EXPECT_EQ(readThroughFrameBuffer(), first);
   thread.loseContext(*backend);
-  frame(thread, *backend);
-  EXPECT_EQ(replacement->mCalls, 0) << "a texture unused since the loss was made again";
-  thread.call([&] {
-    GLRecorder recorder;
-    const int handle = texture->getHandle();
-    GLuint name =
-        backend->getExecutor().lookupOrRecreateHandle(handle, HandleLookup::HANDLE_TEXTURE);
-    EXPECT_EQ(recorder.count("glGenTextures"), 1u);
-    EXPECT_EQ(readTexture(name), second);
-    EXPECT_EQ(backend->getExecutor().lookupOrRecreateHandle(handle, HandleLookup::HANDLE_TEXTURE),
-              name);
-  });
+  EXPECT_EQ(readThroughFrameBuffer(), second);
   EXPECT_EQ(replacement->mCalls, 1);
-  EXPECT_EQ(data->mCalls, 1);
-  texture = nullptr;
+  EXPECT_EQ(data->mCalls, 2);
+  frameBuffer = nullptr;
+  texture = unused = nullptr;
   frame(thread, *backend);
   thread.call([&] { backend->destroy(); });
 }

@@ -8,6 +8,7 @@
 #include "GLRecorder.h"
 #include "GLThread.h"
 #include "resources/FrameBuffer.h"
+#include "resources/RenderBuffer.h"
 #include "resources/ShaderProgram.h"
 #include "resources/Texture.h"
 #include "resources/TextureLoader.h"
@@ -278,5 +279,73 @@ TEST(Backend, DeletedBufferForgetsItsBinding) {
     op.deleteVertexBuffer(4);
     op.deleteVertexBuffer(2);
     EXPECT_EQ(recorder.count("glDeleteBuffers"), 3u);
+  });
+}
+
+// Creating again gives the old GL object back; mipmaps are made on the
+// texture itself; a program that never linked answers an empty binary.
+TEST(Backend, CreatingAgainAndMipmaps) {
+  GLThread thread;
+  TAVRIN_REQUIRE_GL_THREAD(thread);
+  SmartPointer<Backend> backend = new Backend();
+  std::unique_ptr<GLRecorder> recorder;
+  thread.call([&] {
+    backend->onSurfaceCreated();
+    recorder.reset(new GLRecorder());
+  });
+  SmartPointer<RenderBuffer> depth = new RenderBuffer();
+  depth->set(2, 2, GL_DEPTH_COMPONENT16);
+  backend->createRenderBuffer(*depth);
+  backend->createRenderBuffer(*depth);
+  SmartPointer<Texture> texture = new Texture();
+  texture->setDimens(2, 2, false);
+  texture->setData(new CountingData(Bytes(16, 7)));
+  texture->setGenerateMipmap(true);
+  SmartPointer<FrameBuffer> frameBuffer = new FrameBuffer();
+  frameBuffer->addColorBuffer(texture);
+  frameBuffer->setDepthBuffer(depth);
+  backend->createFrameBuffer(*frameBuffer);
+  backend->createFrameBuffer(*frameBuffer);
+  SmartPointer<ShaderProgram> broken = new ShaderProgram();
+  broken->setVertexSource("not glsl");
+  broken->setFragmentSource(kFragment);
+  SmartPointer<CapturedResult> binary = new CapturedResult();
+  backend->getShaderProgramBinary(*broken, binary);
+  frame(thread, *backend);
+  thread.call([&] {
+    EXPECT_EQ(recorder->count("glDeleteRenderbuffers"), 1u);
+    EXPECT_EQ(recorder->count("glDeleteFramebuffers"), 1u);
+    EXPECT_EQ(sys().glCheckFramebufferStatus(GL_FRAMEBUFFER),
+              static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    // The mipmap call follows a bind of the texture to its target.
+    const auto& calls = recorder->calls();
+    size_t mipmap = calls.size();
+    for (size_t i = 0; i < calls.size(); ++i) {
+      if (calls[i].name == "glGenerateMipmap") mipmap = i;
+    }
+    ASSERT_LT(mipmap, calls.size());
+    ASSERT_GT(mipmap, 0u);
+    GLuint name =
+        backend->getExecutor().lookupHandle(texture->getHandle(), HandleLookup::HANDLE_TEXTURE);
+    bool bound = false;
+    for (size_t i = 0; i < mipmap; ++i) {
+      if (calls[i].name == "glBindTexture" && calls[i].args[1] == name) bound = true;
+    }
+    EXPECT_TRUE(bound) << recorder->describe();
+    recorder.reset();
+  });
+  EXPECT_TRUE(binary->mParts[0].empty());
+  EXPECT_EQ(binary->intAt(1), 0);
+  EXPECT_EQ(binary->intAt(2), 0);
+
+  // On the GL thread a map or unmap queues nothing.
+  SmartPointer<VertexBuffer> buffer = new VertexBuffer();
+  buffer->allocate(VertexBuffer::TYPE_VERTEX, GL_FLOAT, 64);
+  backend->createVertexBuffer(*buffer);
+  frame(thread, *backend);
+  thread.call([&] {
+    EXPECT_EQ(backend->mapVertexBuffer(*buffer), nullptr);
+    EXPECT_EQ(backend->getPendingCodes(), 0);
+    backend->destroy();
   });
 }

@@ -77,11 +77,9 @@ bool GLES20QueuedRenderBackend::addCode(int code) {
 }
 
 void GLES20QueuedRenderBackend::pushDelete(int type, int code, int handle) {
-  {
-    std::lock_guard<std::recursive_mutex> lock(mMutex);
-    if (!recording()) return;
-  }
-  // No lock from here on: deletes come from any thread, reapers included.
+  // No lock: deletes come from any thread, reapers included. One that races
+  // with destroy runs after the next surface, on emptied tables: a no-op.
+  if (!recording()) return;
   if (mDeletes[type].enqueue(handle)) mCodes.enqueue(code);
 }
 

@@ -182,7 +182,8 @@ class GLES20QueuedRenderBackend : public RenderBackend {
     queue.pop_front();
     return true;
   }
-  // A recording may go on: the backend is not destroyed. Caller holds the mutex.
+  // A recording may go on: the backend is not destroyed. Records check it
+  // under the mutex, so destroy drains everything they queue.
   bool recording() const {
     return mPhase != DESTROYED;
   }
@@ -236,7 +237,8 @@ class GLES20QueuedRenderBackend : public RenderBackend {
   SmartPointer<GLES20ScreenTarget> mScreen;
   int mDraws = 0;
   int mDrawsLastFrame = 0;
-  Phase mPhase = NO_SURFACE;
+  // Written on the GL thread under the mutex; deletes read it without one.
+  std::atomic<Phase> mPhase{NO_SURFACE};
   std::atomic<std::thread::id> mGLThread{};
   jthrowable mJavaException = nullptr;  // global reference
   std::mutex mLentMutex;

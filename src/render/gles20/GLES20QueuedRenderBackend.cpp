@@ -382,6 +382,16 @@ void GLES20QueuedRenderBackend::getShaderProgramBinary(
   if (recording()) addToQueue<OP_READ_PROGRAM_BINARY>(std::move(record));
 }
 
+bool GLES20QueuedRenderBackend::queueDraw(const SmartPointer<Draw>& draw) {
+  if (!draw) return false;
+  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  if (!recording()) return false;
+  draw->addPending();
+  if (addToQueue<OP_DRAW>(SmartPointer<Draw>(draw))) return true;
+  draw->dropPending();
+  return false;
+}
+
 void GLES20QueuedRenderBackend::purgeDraws() {
   std::lock_guard<std::recursive_mutex> lock(mMutex);
   // The codes stay queued, in step with their records; the GL thread skips

@@ -103,6 +103,9 @@ class GLES20QueuedRenderBackend : public RenderBackend {
                               const SmartPointer<GLES20AsyncResult>& result);
   void frameCompleted();
   void waitCompletion();
+  // Queues a recorded draw: its pending count rises, the queue holds a
+  // reference until the GL thread ran it. False when nothing was queued.
+  bool queueDraw(const SmartPointer<Draw>& draw);
   // Queued draws are skipped unread; their pending counts drop at once.
   void purgeDraws();
   void keepTextureData(const SmartPointer<TextureData>& data);

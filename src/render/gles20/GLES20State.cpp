@@ -1,5 +1,7 @@
 #include "render/gles20/GLES20State.h"
 
+#include <cstring>
+
 namespace {
 
 bool isCubeMap(GLenum target) {
@@ -113,4 +115,94 @@ void GLES20State::bindTexture(int unit, GLenum target, GLuint name) {
     }
   }
   if (mInDraw) slot.mUsed = true;
+}
+
+namespace {
+
+bool hasExtension(const char* extensions, const char* name) {
+  if (extensions == nullptr) return false;
+  const size_t length = std::strlen(name);
+  for (const char* at = std::strstr(extensions, name); at != nullptr;
+       at = std::strstr(at + 1, name)) {
+    const bool starts = at == extensions || at[-1] == ' ';
+    if (starts && (at[length] == ' ' || at[length] == '\0')) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void GLES20State::detectWorkarounds() {
+  const GLFunctions& gl = gl::api();
+  const char* extensions = reinterpret_cast<const char*>(gl.glGetString(GL_EXTENSIONS));
+  mWorkarounds.mNoMapBuffer = !hasExtension(extensions, "GL_OES_mapbuffer");
+  GLint formats = 0;
+  if (hasExtension(extensions, "GL_OES_get_program_binary")) {
+    gl.glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS_OES, &formats);
+  }
+  mWorkarounds.mNoProgramBinary = formats <= 0;
+}
+
+void GLES20State::setViewport(int x, int y, int width, int height) {
+  if (mViewportX == x && mViewportY == y && mViewportWidth == width && mViewportHeight == height) {
+    return;
+  }
+  gl::api().glViewport(x, y, width, height);
+  mViewportX = x;
+  mViewportY = y;
+  mViewportWidth = width;
+  mViewportHeight = height;
+}
+
+void GLES20State::bindFrameBuffer(GLuint name) {
+  if (mFrameBuffer == static_cast<int>(name)) return;
+  gl::api().glBindFramebuffer(GL_FRAMEBUFFER, name);
+  mFrameBuffer = static_cast<int>(name);
+}
+
+void GLES20State::useProgram(GLuint name) {
+  if (mProgram == static_cast<int>(name)) return;
+  gl::api().glUseProgram(name);
+  mProgram = static_cast<int>(name);
+}
+
+void GLES20State::bindArrayBuffer(GLuint name) {
+  if (mArrayBuffer == static_cast<int>(name)) return;
+  gl::api().glBindBuffer(GL_ARRAY_BUFFER, name);
+  mArrayBuffer = static_cast<int>(name);
+}
+
+void GLES20State::bindElementArrayBuffer(GLuint name) {
+  if (mElementArrayBuffer == static_cast<int>(name)) return;
+  gl::api().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name);
+  mElementArrayBuffer = static_cast<int>(name);
+}
+
+void GLES20State::enableAttribute(int location) {
+  if (location < 0) return;
+  const bool cached = location < 32;
+  if (cached && (mEnabledAttributes >> location) & 1u) return;
+  gl::api().glEnableVertexAttribArray(static_cast<GLuint>(location));
+  if (cached) mEnabledAttributes |= 1u << location;
+}
+
+void GLES20State::disableAttribute(int location) {
+  if (location < 0) return;
+  const bool cached = location < 32;
+  if (cached && !((mEnabledAttributes >> location) & 1u)) return;
+  gl::api().glDisableVertexAttribArray(static_cast<GLuint>(location));
+  if (cached) mEnabledAttributes &= ~(1u << location);
+}
+
+void GLES20State::forgetBuffer(GLuint name) {
+  if (mArrayBuffer == static_cast<int>(name)) mArrayBuffer = 0;
+  if (mElementArrayBuffer == static_cast<int>(name)) mElementArrayBuffer = 0;
+}
+
+void GLES20State::forgetFrameBuffer(GLuint name) {
+  if (mFrameBuffer == static_cast<int>(name)) mFrameBuffer = 0;
+}
+
+void GLES20State::forgetProgram(GLuint name) {
+  if (mProgram == static_cast<int>(name)) mProgram = 0;
 }

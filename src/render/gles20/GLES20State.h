@@ -44,6 +44,18 @@ struct GLES20State {
     bool mUsed = false;
   };
 
+  // Driver quirks the executor works around, each found once per context by
+  // detectWorkarounds() and named here with its cause.
+  struct Workarounds {
+    // The context lacks GL_OES_mapbuffer (its entry points are stubs that
+    // answer null): maps answer null without binding anything.
+    bool mNoMapBuffer = false;
+    // The context lacks GL_OES_get_program_binary, or lists no binary format
+    // (Mesa without a shader cache): a binary query answers length 0 and a
+    // program made from a binary links from its sources.
+    bool mNoProgramBinary = false;
+  };
+
   GLES20State();
   GLES20State(const GLES20State&) = delete;
   GLES20State& operator=(const GLES20State&) = delete;
@@ -51,6 +63,24 @@ struct GLES20State {
   // Everything unknown; no texture parameters; no texture units (the next
   // texture bind or initTextureUnits sizes the list again).
   void clear();
+
+  // Reads the context's extensions into mWorkarounds (GL thread, context current).
+  void detectWorkarounds();
+
+  // Compare-then-call: each issues its GL call only when the cached value
+  // differs (or is unknown), then caches the new value.
+  void setViewport(int x, int y, int width, int height);
+  void bindFrameBuffer(GLuint name);
+  void useProgram(GLuint name);
+  void bindArrayBuffer(GLuint name);
+  void bindElementArrayBuffer(GLuint name);
+  // Locations 0 to 31 are cached; others always call.
+  void enableAttribute(int location);
+  void disableAttribute(int location);
+  // A deleted object: cached bindings that name it become 0 (GL's fallback).
+  void forgetBuffer(GLuint name);
+  void forgetFrameBuffer(GLuint name);
+  void forgetProgram(GLuint name);
 
   // Sizes the unit list to GL_MAX_TEXTURE_IMAGE_UNITS, new units unknown.
   void initTextureUnits();
@@ -84,4 +114,5 @@ struct GLES20State {
   uint32_t mEnabledAttributes;  // bit per attribute location
   std::unordered_map<GLuint, TextureData> mTextureData;
   int mTextureUnitCount;
+  Workarounds mWorkarounds;
 };

@@ -68,8 +68,8 @@ class Draw : public ObjectBase {
     bool matches(const ObjectBase* object, uint32_t generation) const {
       return object != nullptr && mGeneration == generation && mObject.lock().get() == object;
     }
-    void set(ObjectBase* object, uint32_t generation) {
-      mObject = object;
+    void set(const ObjectBase* object, uint32_t generation) {
+      mObject = const_cast<ObjectBase*>(object);
       mGeneration = generation;
     }
   };
@@ -107,7 +107,8 @@ class Draw : public ObjectBase {
   struct Memo {
     uint32_t mNodeGeneration = 0;
     bool mNodeSeen = false;
-    Seen mRenderState, mMesh, mTransform, mCamera, mMaterial, mCustomUniforms, mLights;
+    Seen mRenderState, mMesh, mIndices, mTransform, mCamera, mMaterial, mCustomUniforms, mLights;
+    int mLargestIndex = -1;  // of the index buffer seen, -1 for none
   } mSeen;
 
  private:

@@ -43,6 +43,9 @@ void GLES20Op::mapVertexBuffer(const MapVertexBuffer& record) {
   if (record.mResult == nullptr) return;
   *record.mResult = nullptr;
   if (mState.mWorkarounds.mNoMapBuffer) return;
+  // GL refuses to map a buffer without storage (GL_INVALID_OPERATION).
+  auto it = mVertexBufferRecords.find(record.mHandle);
+  if (it == mVertexBufferRecords.end() || it->second.mSize <= 0) return;
   GLuint name = lookupOrRecreateHandle(record.mHandle, HANDLE_VERTEX_BUFFER);
   if (name == 0) return;
   bindBuffer(record.mIndexBuffer, name);

@@ -4,6 +4,8 @@
 #include <new>
 
 #include "resources/CustomUniform.h"
+#include "resources/FrameBuffer.h"
+#include "resources/RenderBuffer.h"
 #include "resources/ShaderProgram.h"
 #include "resources/Texture.h"
 #include "resources/VertexBuffer.h"
@@ -586,10 +588,95 @@ jthrowable GLES20QueuedRenderBackend::takeJavaException(JNIEnv* env) {
 
 // Frame buffers and render buffers.
 
-void GLES20QueuedRenderBackend::createFrameBuffer(FrameBuffer&) {}
+GLES20Op::CreateFrameBuffer::BufferObject GLES20QueuedRenderBackend::createFrameBufferObject(
+    const FrameBuffer::FrameBufferObject& attachment) {
+  GLES20Op::CreateFrameBuffer::BufferObject object;
+  if (const SmartPointer<Texture>& texture = attachment.getTexture()) {
+    object.mHandle = texture->getHandle();
+    object.mTargetOrWidth = texture->getTarget();
+    object.mLevelOrHeight = attachment.getMipLevel();
+    object.mPresent = true;
+  } else if (const SmartPointer<RenderBuffer>& buffer = attachment.getRenderBuffer()) {
+    if (buffer->getId() == 0) {
+      const int handle = mOp.genClientHandle(HandleLookup::HANDLE_RENDER_BUFFER);
+      if (handle == 0) return object;
+      buffer->setId(this, handle);
+    }
+    object.mHandle = buffer->getId();
+    object.mTargetOrWidth = buffer->getWidth();
+    object.mLevelOrHeight = buffer->getHeight();
+    object.mFormat = buffer->getFormat();
+    object.mRenderBuffer = true;
+    object.mPresent = true;
+  }
+  return object;
+}
 
-void GLES20QueuedRenderBackend::deleteFrameBuffer(FrameBuffer&) {}
+void GLES20QueuedRenderBackend::createFrameBuffer(FrameBuffer& frameBuffer) {
+  SmartPointer<GLES20QueuedRenderBackend> keep = this;
+  // A framebuffer made again gives its old GL framebuffer back.
+  if (frameBuffer.getId() != 0) {
+    SmartPointer<RenderBackend> owner = frameBuffer.getBackend();
+    if (owner) owner->deleteFrameBuffer(frameBuffer);
+  }
+  // An attached texture that was never created would leave the attachment empty.
+  auto loadTexture = [this](const FrameBuffer::FrameBufferObject* attachment) {
+    if (attachment != nullptr && attachment->getTexture() &&
+        attachment->getTexture()->getHandle() == 0) {
+      attachment->getTexture()->load(this);
+    }
+  };
+  for (int i = 0; i < frameBuffer.getNbrColorBuffers(); ++i)
+    loadTexture(frameBuffer.getColorBuffer(i));
+  loadTexture(frameBuffer.getDepthBuffer().get());
+  loadTexture(frameBuffer.getStencilBuffer().get());
 
-void GLES20QueuedRenderBackend::createRenderBuffer(RenderBuffer&) {}
+  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  if (!recording()) return;
+  GLES20Op::CreateFrameBuffer record;
+  for (int i = 0; i < frameBuffer.getNbrColorBuffers(); ++i) {
+    const FrameBuffer::FrameBufferObject* attachment = frameBuffer.getColorBuffer(i);
+    record.mColors.push_back(attachment != nullptr ? createFrameBufferObject(*attachment)
+                                                   : GLES20Op::CreateFrameBuffer::BufferObject());
+  }
+  if (frameBuffer.getDepthBuffer()) {
+    record.mDepth = createFrameBufferObject(*frameBuffer.getDepthBuffer());
+  }
+  if (frameBuffer.getStencilBuffer()) {
+    record.mStencil = createFrameBufferObject(*frameBuffer.getStencilBuffer());
+  }
+  const int handle = mOp.genClientHandle(HandleLookup::HANDLE_FRAME_BUFFER);
+  if (handle == 0) return;
+  frameBuffer.setId(this, handle);
+  record.mHandle = handle;
+  addToQueue<OP_CREATE_FRAME_BUFFER>(std::move(record));
+}
 
-void GLES20QueuedRenderBackend::deleteRenderBuffer(RenderBuffer&) {}
+void GLES20QueuedRenderBackend::deleteFrameBuffer(FrameBuffer& frameBuffer) {
+  SmartPointer<GLES20QueuedRenderBackend> keep = this;
+  pushDelete(HandleLookup::HANDLE_FRAME_BUFFER, OP_DELETE_FRAME_BUFFER, frameBuffer.getId());
+  frameBuffer.setId(nullptr, 0);
+}
+
+void GLES20QueuedRenderBackend::createRenderBuffer(RenderBuffer& renderBuffer) {
+  SmartPointer<GLES20QueuedRenderBackend> keep = this;
+  // Each creation draws a new handle: the old one is given back first.
+  renderBuffer.release();
+  GLES20Op::CreateRenderBuffer record;
+  record.mFormat = renderBuffer.getFormat();
+  record.mWidth = renderBuffer.getWidth();
+  record.mHeight = renderBuffer.getHeight();
+  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  if (!recording()) return;
+  const int handle = mOp.genClientHandle(HandleLookup::HANDLE_RENDER_BUFFER);
+  if (handle == 0) return;
+  renderBuffer.setId(this, handle);
+  record.mHandle = handle;
+  addToQueue<OP_CREATE_RENDER_BUFFER>(std::move(record));
+}
+
+void GLES20QueuedRenderBackend::deleteRenderBuffer(RenderBuffer& renderBuffer) {
+  SmartPointer<GLES20QueuedRenderBackend> keep = this;
+  pushDelete(HandleLookup::HANDLE_RENDER_BUFFER, OP_DELETE_RENDER_BUFFER, renderBuffer.getId());
+  renderBuffer.setId(nullptr, 0);
+}

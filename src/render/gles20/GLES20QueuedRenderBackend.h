@@ -16,6 +16,7 @@
 #include "render/gles20/GLES20Op.h"
 #include "render/gles20/GLES20Ops.h"
 #include "render/gles20/LocklessIntQueue.h"
+#include "resources/FrameBuffer.h"
 #include "runtime/JAccess.h"
 #include "runtime/tracked_allocator.h"
 
@@ -186,6 +187,9 @@ class GLES20QueuedRenderBackend : public RenderBackend {
     return mPhase != DESTROYED;
   }
   void pushDelete(int type, int code, int handle);
+  // An attachment as its record; a render buffer without a handle gets one.
+  GLES20Op::CreateFrameBuffer::BufferObject createFrameBufferObject(
+      const FrameBuffer::FrameBufferObject& attachment);
   // Saves and clears a Java exception a replayed callback left.
   void catchJavaException();
 

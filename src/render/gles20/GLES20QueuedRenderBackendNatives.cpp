@@ -5,6 +5,8 @@
 #include "render/gles20/GLES20JavaAsyncResult.h"
 #include "render/gles20/GLES20QueuedRenderBackend.h"
 #include "resources/CustomUniform.h"
+#include "resources/FrameBuffer.h"
+#include "resources/RenderBuffer.h"
 #include "resources/ShaderProgram.h"
 #include "resources/Texture.h"
 #include "resources/VertexBuffer.h"
@@ -199,6 +201,14 @@ const JNINativeMethod kMethods[] = {
                   (onResource<Texture, &Backend::createTexture>)),
     TAVRIN_METHOD("deleteTexture", "(" TAVRIN_PATH "texture/Texture;)V",
                   (onResource<Texture, &Backend::deleteTexture>)),
+    TAVRIN_METHOD("createFrameBuffer", "(" TAVRIN_PATH "render/FrameBuffer;)V",
+                  (onResource<FrameBuffer, &Backend::createFrameBuffer>)),
+    TAVRIN_METHOD("deleteFrameBuffer", "(" TAVRIN_PATH "render/FrameBuffer;)V",
+                  (onResource<FrameBuffer, &Backend::deleteFrameBuffer>)),
+    TAVRIN_METHOD("createRenderBuffer", "(" TAVRIN_PATH "render/RenderBuffer;)V",
+                  (onResource<RenderBuffer, &Backend::createRenderBuffer>)),
+    TAVRIN_METHOD("deleteRenderBuffer", "(" TAVRIN_PATH "render/RenderBuffer;)V",
+                  (onResource<RenderBuffer, &Backend::deleteRenderBuffer>)),
     TAVRIN_METHOD("getTextureId", "(" TAVRIN_PATH "texture/Texture;[I)V", getTextureId),
     TAVRIN_METHOD("setCustomUniform", "(" TAVRIN_PATH "util/CustomUniform;)V", setCustomUniform),
     TAVRIN_METHOD("beginWaitCompletion", "()J", beginWaitCompletion),

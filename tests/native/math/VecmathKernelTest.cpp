@@ -1,6 +1,6 @@
 // The kernels of every set against plain double-precision reference
 // computations. Needs no Java VM: it also runs cross-built for 32-bit ARM,
-// where the NEON set is compared with the standard one.
+// where the NEON set meets the same references as the standard one.
 
 #include <gtest/gtest.h>
 
@@ -51,6 +51,15 @@ void product4(double* out, const float* a, const float* b) {
       double sum = 0;
       for (int k = 0; k < 4; ++k) sum += double(a[k * 4 + i]) * b[j * 4 + k];
       out[j * 4 + i] = sum;
+    }
+  }
+}
+
+void product3(double* out, const float* a, const float* b) {
+  for (int j = 0; j < 3; ++j) {
+    for (int i = 0; i < 3; ++i) {
+      out[j * 3 + i] = 0;
+      for (int k = 0; k < 3; ++k) out[j * 3 + i] += double(a[k * 3 + i]) * b[j * 3 + k];
     }
   }
 }
@@ -141,12 +150,7 @@ TEST_P(Kernels, MatrixProductsAllowTheOutputToBeEitherInput) {
     double expected3[9];
     std::memcpy(a3, a.data(), sizeof a3);
     std::memcpy(b3, b.data(), sizeof b3);
-    for (int j = 0; j < 3; ++j) {
-      for (int i = 0; i < 3; ++i) {
-        expected3[j * 3 + i] = 0;
-        for (int n = 0; n < 3; ++n) expected3[j * 3 + i] += double(a3[n * 3 + i]) * b3[j * 3 + n];
-      }
-    }
+    product3(expected3, a3, b3);
     k().multiply3x3(a3, a3, b3);
     expectNear(a3, expected3, 9, 10.0, "3x3, out = a");
     std::memcpy(a3, a.data(), sizeof a3);
@@ -265,6 +269,24 @@ TEST_P(Kernels, SmallVectorKernels) {
   EXPECT_FLOAT_EQ(u[1], 0.6f) << "u is not changed";
 }
 
+// The 3x3 form of a rotation is the upper-left part of the 4x4 one, and
+// rotating a matrix multiplies it by the created rotation, in both sizes.
+template <class Rotate4, class Rotate3>
+void expectRotateIsProduct(std::mt19937& random, const float* m4, const float* m3, Rotate4 rotate4,
+                           Rotate3 rotate3) {
+  for (int j = 0; j < 3; ++j) {
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(m3[j * 3 + i], m4[j * 4 + i]);
+  }
+  std::vector<float> start = randomFloats(random, 16), turned = start;
+  double expected[16];
+  product4(expected, start.data(), m4);
+  rotate4(turned.data());
+  expectNear(turned.data(), expected, 16, 5.0, "rotate 4x4");
+  product3(expected, start.data(), m3);
+  rotate3(start.data());
+  expectNear(start.data(), expected, 9, 5.0, "rotate 3x3");
+}
+
 // The rotation of p by angle (radians) about unit k, by the vector form
 // p cos + (k x p) sin + k (k.p)(1 - cos).
 void rotated(double* out, const double* p, double angle, const double* axis) {
@@ -313,31 +335,12 @@ TEST_P(Kernels, AngleAxisRotations) {
     expectNear(&unit[column * 4], expected, 3, 1.0, "angle-axis column");
   }
 
-  // The 3x3 form is the upper-left part.
   float m3[9];
   k().createRot3x3_angleaxis(m3, 37.0f, 5.0f, 10.0f, 15.0f);
-  for (int j = 0; j < 3; ++j) {
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(m3[j * 3 + i], unnormalised[j * 4 + i]);
-  }
-
-  // rotate: m = m*R.
-  std::vector<float> start = randomFloats(mRandom, 16);
-  double expected[16];
-  product4(expected, start.data(), unnormalised);
-  std::vector<float> turned = start;
-  k().rotate4x4_angleaxis(turned.data(), 37.0f, 5.0f, 10.0f, 15.0f);
-  expectNear(turned.data(), expected, 16, 5.0, "rotate4x4_angleaxis");
-  float start3[9], turned3[9];
-  std::memcpy(start3, start.data(), sizeof start3);
-  std::memcpy(turned3, start3, sizeof turned3);
-  k().rotate3x3_angleaxis(turned3, 37.0f, 5.0f, 10.0f, 15.0f);
-  for (int j = 0; j < 3; ++j) {
-    for (int i = 0; i < 3; ++i) {
-      double sum = 0;
-      for (int n = 0; n < 3; ++n) sum += double(start3[n * 3 + i]) * m3[j * 3 + n];
-      EXPECT_NEAR(turned3[j * 3 + i], sum, 1e-5) << i << "," << j;
-    }
-  }
+  expectRotateIsProduct(
+      mRandom, unnormalised, m3,
+      [&](float* m) { k().rotate4x4_angleaxis(m, 37.0f, 5.0f, 10.0f, 15.0f); },
+      [&](float* m) { k().rotate3x3_angleaxis(m, 37.0f, 5.0f, 10.0f, 15.0f); });
 }
 
 TEST_P(Kernels, EulerRotationsApplyZThenYThenX) {
@@ -365,30 +368,9 @@ TEST_P(Kernels, EulerRotationsApplyZThenYThenX) {
 
   float m3[9];
   k().createRot3x3_euler(m3, x, yAngle, z);
-  for (int j = 0; j < 3; ++j) {
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(m3[j * 3 + i], m[j * 4 + i]);
-  }
-
-  std::vector<float> start = randomFloats(mRandom, 16);
-  double expected[16];
-  product4(expected, start.data(), m);
-  std::vector<float> turned = start;
-  k().rotate4x4_euler(turned.data(), x, yAngle, z);
-  expectNear(turned.data(), expected, 16, 5.0, "rotate4x4_euler");
-  float turned3[9];
-  for (int j = 0; j < 3; ++j) {
-    for (int i = 0; i < 3; ++i) turned3[j * 3 + i] = start[j * 3 + i];
-  }
-  float start3[9];
-  std::memcpy(start3, turned3, sizeof start3);
-  k().rotate3x3_euler(turned3, x, yAngle, z);
-  for (int j = 0; j < 3; ++j) {
-    for (int i = 0; i < 3; ++i) {
-      double sum = 0;
-      for (int n = 0; n < 3; ++n) sum += double(start3[n * 3 + i]) * m3[j * 3 + n];
-      EXPECT_NEAR(turned3[j * 3 + i], sum, 1e-5) << i << "," << j;
-    }
-  }
+  expectRotateIsProduct(
+      mRandom, m, m3, [&](float* r) { k().rotate4x4_euler(r, x, yAngle, z); },
+      [&](float* r) { k().rotate3x3_euler(r, x, yAngle, z); });
 }
 
 TEST_P(Kernels, QuaternionProductEqualsTheAngleAxisRotation) {
@@ -439,13 +421,9 @@ TEST_P(Kernels, TransposeAndInvert) {
                   a3[6] * (a3[1] * a3[5] - a3[4] * a3[2]),
               1e-3);
   ASSERT_EQ(k().invert3x3(inverse3, a3), 1);
-  for (int j = 0; j < 3; ++j) {
-    for (int i = 0; i < 3; ++i) {
-      double sum = 0;
-      for (int n = 0; n < 3; ++n) sum += double(a3[n * 3 + i]) * inverse3[j * 3 + n];
-      EXPECT_NEAR(sum, i == j ? 1.0 : 0.0, 1e-5) << i << "," << j;
-    }
-  }
+  double identity3[9];
+  product3(identity3, a3, inverse3);
+  for (int i = 0; i < 9; ++i) EXPECT_NEAR(identity3[i], i % 4 == 0 ? 1.0 : 0.0, 1e-5) << i;
 
   // Singular (determinant exactly 0): 0, and the output keeps its value.
   const float rankTwo[16] = {1, 2, 3, 4, 2, 4, 6, 8, 0, 1, 0, 1, 5, -1, 2, 3};
@@ -478,43 +456,6 @@ const NamedSet kSets[] = {
     {"active", &vecmath}, {"standard", &vecmath_noneon}, {"neon", &vecmath_neon}};
 INSTANTIATE_TEST_SUITE_P(Vecmath, Kernels, testing::ValuesIn(kSets), setName);
 
-// Random inputs through every slot of both sets; on ARM this compares the
-// NEON kernels with the standard ones, elsewhere both sets are the same.
-TEST(VecmathSets, NeonAndStandardAgree) {
-#if !defined(__ARM_NEON)
-  GTEST_SKIP() << "no NEON set on this processor";
-#endif
-  const VecmathTable& neon = vecmath_neon;
-  const VecmathTable& standard = vecmath_noneon;
-  std::mt19937 random(99);
-  for (int round = 0; round < 200; ++round) {
-    int n = round % 23;
-    std::vector<float> a = randomFloats(random, 3 * n), b = randomFloats(random, 3 * n);
-    std::vector<float> s = randomFloats(random, 3);
-    std::vector<float> outNeon(3 * n), outStandard(3 * n);
-    neon.mulV3V3add3_array(a.data(), b.data(), s.data(), outNeon.data(), n);
-    standard.mulV3V3add3_array(a.data(), b.data(), s.data(), outStandard.data(), n);
-    for (int i = 0; i < 3 * n; ++i) ASSERT_NEAR(outNeon[i], outStandard[i], 1e-5f) << i;
-
-    std::vector<float> m = randomFloats(random, 16), m2 = randomFloats(random, 16);
-    float pNeon[16], pStandard[16];
-    neon.multiply4x4(pNeon, m.data(), m2.data());
-    standard.multiply4x4(pStandard, m.data(), m2.data());
-    for (int i = 0; i < 16; ++i) ASSERT_NEAR(pNeon[i], pStandard[i], 1e-5f) << i;
-
-    for (int i = 0; i < 16; ++i) m[i] += i % 5 == 0 ? 3.0f : 0.0f;
-    for (bool isPoint : {true, false}) {
-      std::vector<float> vNeon(3 * n), vStandard(3 * n);
-      neon.multiply4x4V3_array(a.data(), vNeon.data(), n, 12, 12, m.data(), isPoint);
-      standard.multiply4x4V3_array(a.data(), vStandard.data(), n, 12, 12, m.data(), isPoint);
-      for (int i = 0; i < 3 * n; ++i) {
-        float scale = std::fabs(vStandard[i]) + 1.0f;
-        ASSERT_NEAR(vNeon[i], vStandard[i], 1e-5f * scale) << i << " isPoint " << isPoint;
-      }
-    }
-  }
-}
-
 // Callers reach the kernels through the free functions.
 TEST(VecmathFreeFunctions, CallThroughTheActiveTable) {
   float a[16], b[16], product[16];
@@ -537,9 +478,18 @@ TEST(VecmathFreeFunctions, CallThroughTheActiveTable) {
 // to the library, they agree to a few double ulps.
 TEST(VecmathSinCos, AgreesWithTheMathLibrary) {
   std::mt19937 random(99);
-  std::vector<double> angles = {0.0, -0.0, 1e-300, 0.7853981633974483, 1.5707963267948966,
-                                -3.141592653589793, 6.283185307179586, 1048575.9, 1048576.0,
-                                1048577.0, -2e6, 1e10};
+  std::vector<double> angles = {0.0,
+                                -0.0,
+                                1e-300,
+                                0.7853981633974483,
+                                1.5707963267948966,
+                                -3.141592653589793,
+                                6.283185307179586,
+                                1048575.9,
+                                1048576.0,
+                                1048577.0,
+                                -2e6,
+                                1e10};
   std::uniform_real_distribution<double> degrees(-100000.0, 100000.0);
   for (int i = 0; i < 200000; ++i) angles.push_back(float(degrees(random)) * 0.017453292);
   for (int quadrant = -8; quadrant <= 8; ++quadrant) {

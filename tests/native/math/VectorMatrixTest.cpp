@@ -15,13 +15,7 @@ Matrix4 counting() {
   return m;
 }
 
-TEST(Vector3, ConstantsLengthAndTheZeroTest) {
-  EXPECT_EQ(Vector3::UNIT_X, Vector3(1, 0, 0));
-  EXPECT_EQ(Vector3::UNIT_Y, Vector3(0, 1, 0));
-  EXPECT_EQ(Vector3::UNIT_Z, Vector3(0, 0, 1));
-  EXPECT_EQ(Vector3::EPS, 1e-6f);
-  EXPECT_EQ(Vector3(), Vector3(0, 0, 0));
-
+TEST(Vector3, LengthNormaliseAndTheZeroTest) {
   EXPECT_FLOAT_EQ(Vector3(2, 3, 6).length(), 7.0f);
   EXPECT_FLOAT_EQ(Vector3(1, 1, 1).distance(Vector3(3, 4, 7)), 7.0f);
   Vector3 v(2, 3, 6);
@@ -66,13 +60,11 @@ TEST(Vector3, MatrixProductsDoNotDivideByW) {
   EXPECT_EQ(fromThree, Vector4(1, 2, 3, 0.5f));
 }
 
-TEST(Vector3, ToStringIsByteExact) {
+TEST(VectorMatrix, ToStringIsByteExact) {
   EXPECT_EQ(Vector3(1.5f, -2.0f, 0.25f).toString(), "\n[1.500000,-2.000000,0.250000]");
   EXPECT_EQ(Vector3(1e20f, 0, -0.0000004f).toString(),
             "\n[100000002004087734272.000000,0.000000,-0.000000]");
-}
-
-TEST(Matrix4, ToStringIsByteExactRowByRow) {
+  // Matrices print row by row.
   EXPECT_EQ(Matrix4::identity().toString(),
             "\n[1.000000, 0.000000, 0.000000, 0.000000]"
             "\n[0.000000, 1.000000, 0.000000, 0.000000]"
@@ -112,10 +104,12 @@ TEST(Matrix4, DefaultIsZeroAndThreeByThreePartsCopyOnlyWhatTheyShould) {
   EXPECT_EQ(fresh[12], 0.0f);
 }
 
+// The members are thin calls into the kernels (tested over every set in
+// VecmathKernelTest); what is theirs is the order of the factors and the
+// answer of a failed inversion.
 TEST(Matrix4, ProductsInversionAndAffineHelpers) {
   Matrix4 a;
   a.setRotationEuler(10, 20, 30).translate(1, 2, 3).scale(2, 3, 4);
-  // The same matrix from explicit factors: R * T * S.
   Matrix4 r, t = Matrix4::identity(), s = Matrix4::identity();
   r.setRotationEuler(10, 20, 30);
   t.setTranslation(1, 2, 3);
@@ -127,36 +121,29 @@ TEST(Matrix4, ProductsInversionAndAffineHelpers) {
 
   Matrix4 inverse;
   ASSERT_TRUE(inverse.invert(a));
-  Matrix4 identity = a * inverse;
+  const Matrix4 identity = a * inverse;
   for (int i = 0; i < 16; ++i) EXPECT_NEAR(identity[i], i % 5 == 0 ? 1.0f : 0.0f, 1e-5f) << i;
-  Matrix4 singular = counting();
-  Matrix4 kept = inverse;
+  Matrix4 kept = inverse, singular = counting();
   EXPECT_FALSE(inverse.invert(singular));
   EXPECT_EQ(inverse, kept);
   EXPECT_FALSE(singular.invert());
   EXPECT_EQ(singular, counting());
 
-  Matrix4 rotated = Matrix4::identity();
+  Matrix4 rotated = Matrix4::identity(), quat = Matrix4::identity();
   rotated.rotate(90, 1, 0, 0);
-  Vector3 y = rotated.transformDirection(Vector3::UNIT_Y);
-  EXPECT_NEAR(y.z, 1.0f, 1e-6f);
-  Matrix4 quat = Matrix4::identity();
+  EXPECT_NEAR(rotated.transformDirection(Vector3::UNIT_Y).z, 1.0f, 1e-6f);
   const float half = float(M_PI / 4);  // 90 degrees about X
   quat.rotateQuat(Vector4(std::sin(half), 0, 0, std::cos(half)));
   for (int i = 0; i < 16; ++i) EXPECT_NEAR(quat[i], rotated[i], 1e-6f) << i;
+  EXPECT_EQ(counting().transpose().getTranslation(), Vector3(3, 7, 11));
 
-  Matrix4 transposed = counting();
-  transposed.transpose();
-  EXPECT_EQ(transposed(0, 1), 1.0f);
-  EXPECT_EQ(transposed.getTranslation(), Vector3(3, 7, 11));
-
-  Matrix3 m3;
+  Matrix3 m3, inverse3;
   m3.setRotationEuler(0, 0, 90).rotate(90, 0, 0, 1);
-  Matrix3 inverse3 = m3;
-  ASSERT_TRUE(inverse3.invert());
-  Matrix3 product = m3 * inverse3;
-  for (int i = 0; i < 9; ++i) EXPECT_NEAR(product[i], i % 4 == 0 ? 1.0f : 0.0f, 1e-6f) << i;
+  ASSERT_TRUE(inverse3.invert(m3));
+  const Matrix3 identity3 = m3 * inverse3;
+  for (int i = 0; i < 9; ++i) EXPECT_NEAR(identity3[i], i % 4 == 0 ? 1.0f : 0.0f, 1e-6f) << i;
   EXPECT_NEAR(m3.determinant(), 1.0f, 1e-6f);
+  EXPECT_FALSE(Matrix3().invert());
 }
 
 }  // namespace

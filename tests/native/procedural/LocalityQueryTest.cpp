@@ -134,10 +134,10 @@ void expectAgrees(LocalityQuery& query, const Model& model, std::mt19937& rng, i
   }
 }
 
-LocalityQuery* makeQuery() {
+LocalityQuery* makeQuery(int x = 8, int y = 5, int z = 4) {
   auto* query = new LocalityQuery();
   query->addRef();
-  EXPECT_TRUE(query->init(kOrigin, kSize, 8, 5, 4));
+  EXPECT_TRUE(query->init(kOrigin, kSize, x, y, z));
   return query;
 }
 
@@ -148,12 +148,15 @@ void drop(LocalityQuery* query) {
 }  // namespace
 
 // Every query agrees with brute force after set, add, remove and moves, on
-// uniform, clustered, boundary and outside point sets.
+// uniform, clustered, boundary and outside point sets; on a coarse lattice and
+// on one of thousands of bins (bin numbers beyond the first sorting digit when
+// proxies are laid out).
 TEST(LocalityQuery, AgreesWithBruteForceThroughChanges) {
   std::mt19937 rng(37);
-  for (int kind = 0; kind < 4; ++kind) {
-    SCOPED_TRACE("point set " + std::to_string(kind));
-    LocalityQuery* query = makeQuery();
+  for (int round = 0; round < 8; ++round) {
+    const int kind = round % 4;
+    SCOPED_TRACE("round " + std::to_string(round));
+    LocalityQuery* query = round < 4 ? makeQuery() : makeQuery(20, 16, 12);
     Model model;
     model.points = pointSet(kind, 600, rng);
     query->set(model.points.data(), model.size());
@@ -179,7 +182,8 @@ TEST(LocalityQuery, AgreesWithBruteForceThroughChanges) {
       expectAgrees(*query, model, rng, 60);
     }
 
-    // Move every point (some out of the box and back), shrink and regrow.
+    // Move every point (some out of the box and back), shrink, and regrow past
+    // the largest size so far: spare proxies are reused and new ones made.
     std::normal_distribution<float> step(0.0f, 1.5f);
     for (float& v : model.points)
       if (std::isfinite(v)) v += step(rng);
@@ -188,36 +192,12 @@ TEST(LocalityQuery, AgreesWithBruteForceThroughChanges) {
     model.points.resize(3 * 200);
     query->set(model.points.data(), 200);
     expectAgrees(*query, model, rng, 60);
-    const std::vector<float> regrow = pointSet(kind, 300, rng);
-    EXPECT_EQ(query->add(regrow.data(), 300), 200);
+    const std::vector<float> regrow = pointSet(kind, 700, rng);
+    EXPECT_EQ(query->add(regrow.data(), 700), 200);
     model.points.insert(model.points.end(), regrow.begin(), regrow.end());
     expectAgrees(*query, model, rng, 100);
     drop(query);
   }
-}
-
-// On a lattice of thousands of bins (bin numbers beyond the first sorting
-// digit when proxies are laid out), with points on and off the lattice,
-// after a shrink and a regrow that reuses spare proxies and makes new ones.
-TEST(LocalityQuery, FineLatticeAgreesWithBruteForce) {
-  std::mt19937 rng(43);
-  auto* query = new LocalityQuery();
-  query->addRef();
-  ASSERT_TRUE(query->init(kOrigin, kSize, 20, 16, 12));
-  Model model;
-  for (int kind = 0; kind < 4; ++kind) {
-    const std::vector<float> part = pointSet(kind, 500, rng);
-    model.points.insert(model.points.end(), part.begin(), part.end());
-  }
-  query->set(model.points.data(), model.size());
-  expectAgrees(*query, model, rng, 150);
-  model.points.resize(3 * 700);
-  query->set(model.points.data(), model.size());
-  const std::vector<float> more = pointSet(1, 2000, rng);
-  EXPECT_EQ(query->add(more.data(), 2000), 700);
-  model.points.insert(model.points.end(), more.begin(), more.end());
-  expectAgrees(*query, model, rng, 150);
-  drop(query);
 }
 
 // All neighbour pairs match brute force; a limit keeps that many per point.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
 #include <vector>
@@ -95,19 +96,15 @@ TEST(Noise, HandWorkedValues) {
 
   // At the origin only the corner at the origin reaches the point: the value
   // is 0 and the gradient K * 0.5^4 * g of that corner's gradient g.
+  // 40/16 * (1, 0); 72/16 * (1, 0, -1); 62/16 * (0, 1, 1, 1).
+  const float origin[4] = {0, 0, 0, 0},
+              expected[3][4] = {{2.5f, 0}, {4.5f, 0, -4.5f}, {0, 3.875f, 3.875f, 3.875f}};
+  for (int n = 2; n <= 4; ++n) {
+    float grad[4];
+    EXPECT_EQ(simplexAt(n, origin, grad), 0.0f) << n;
+    for (int a = 0; a < n; ++a) EXPECT_FLOAT_EQ(grad[a], expected[n - 2][a]) << n;
+  }
   float g[4];
-  EXPECT_EQ(sdnoise2(0, 0, &g[0], &g[1]), 0.0f);
-  EXPECT_FLOAT_EQ(g[0], 2.5f);  // 40/16 * (1, 0)
-  EXPECT_FLOAT_EQ(g[1], 0.0f);
-  EXPECT_EQ(sdnoise3(0, 0, 0, &g[0], &g[1], &g[2]), 0.0f);
-  EXPECT_FLOAT_EQ(g[0], 4.5f);  // 72/16 * (1, 0, -1)
-  EXPECT_FLOAT_EQ(g[1], 0.0f);
-  EXPECT_FLOAT_EQ(g[2], -4.5f);
-  EXPECT_EQ(sdnoise4(0, 0, 0, 0, &g[0], &g[1], &g[2], &g[3]), 0.0f);
-  EXPECT_FLOAT_EQ(g[0], 0.0f);  // 62/16 * (0, 1, 1, 1)
-  EXPECT_FLOAT_EQ(g[1], 3.875f);
-  EXPECT_FLOAT_EQ(g[2], 3.875f);
-  EXPECT_FLOAT_EQ(g[3], 3.875f);
   // Flow noise turns that gradient by the angle.
   EXPECT_EQ(srdnoise2(0, 0, 0.5f, &g[0], &g[1]), 0.0f);
   EXPECT_NEAR(g[0], 2.5 * std::cos(0.5), 1e-6);
@@ -195,11 +192,6 @@ TEST(Noise, SimplexAndFlowAgreeWithPlainSimplexSum) {
       ASSERT_NEAR(flowAt(n, p, turn, nullptr), noiseref::simplex(q, n, &turnD), 1e-4)
           << "flow dimension " << n;
   }
-  // With no turn the 2D gradients are those of simplex noise.
-  for (int k = 0; k < 1000; ++k) {
-    const float x = coord(rng), y = coord(rng);
-    ASSERT_NEAR(srdnoise2(x, y, 0.0f, nullptr, nullptr), sdnoise2(x, y, nullptr, nullptr), 1e-4);
-  }
 }
 
 // The analytic derivatives against central differences. Points are
@@ -279,26 +271,19 @@ TEST(Noise, ValuesStayWithinPublishedRange) {
 // NaN, infinite and huge input never reaches a float-to-int conversion.
 TEST(Noise, UnusableInputGivesZero) {
   const float bad[] = {kNaN, kInf, -kInf, 3e9f, -3e9f, 1e30f, std::numeric_limits<float>::max()};
-  for (float b : bad) {
-    float d[4] = {9, 9, 9, 9};
-    EXPECT_EQ(noise1(b), 0.0f);
-    EXPECT_EQ(noise2(0.5f, b), 0.0f);
-    EXPECT_EQ(noise3(0.5f, 0.5f, b), 0.0f);
-    EXPECT_EQ(noise4(b, 0.5f, 0.5f, 0.5f), 0.0f);
+  for (int k = 0; k < 7; ++k) {
+    const float b = bad[k];
     EXPECT_EQ(pnoise3(0.5f, b, 0.5f, 4, 4, 4), 0.0f);
-    EXPECT_EQ(sdnoise1(b, d), 0.0f);
-    EXPECT_EQ(d[0], 0.0f);
-    d[0] = 9;
-    EXPECT_EQ(sdnoise2(b, 0.5f, d, d + 1), 0.0f);
-    EXPECT_EQ(d[0] + d[1], 0.0f);
-    d[0] = d[1] = 9;
-    EXPECT_EQ(sdnoise3(0.5f, 0.5f, b, d, d + 1, d + 2), 0.0f);
-    EXPECT_EQ(d[0] + d[1] + d[2], 0.0f);
-    d[0] = d[1] = d[2] = 9;
-    EXPECT_EQ(sdnoise4(0.5f, b, 0.5f, 0.5f, d, d + 1, d + 2, d + 3), 0.0f);
-    EXPECT_EQ(d[0] + d[1] + d[2] + d[3], 0.0f);
-    EXPECT_EQ(srdnoise2(0.5f, b, 0.3f, nullptr, nullptr), 0.0f);
-    EXPECT_EQ(srdnoise3(b, 0.5f, 0.5f, 0.3f, nullptr, nullptr, nullptr), 0.0f);
+    for (int n = 1; n <= 4; ++n) {
+      float p[4] = {0.5f, 0.5f, 0.5f, 0.5f}, d[4] = {9, 9, 9, 9};
+      p[k % n] = b;  // on every axis in turn
+      EXPECT_EQ(classicAt(n, p), 0.0f) << n;
+      EXPECT_EQ(simplexAt(n, p, d), 0.0f) << n;
+      for (int a = 0; a < n; ++a) EXPECT_EQ(d[a], 0.0f) << n;
+      if (n == 2 || n == 3) {
+        EXPECT_EQ(flowAt(n, p, 0.3f, nullptr), 0.0f) << n;
+      }
+    }
   }
   // A NaN or infinite angle has no rotation.
   EXPECT_EQ(srdnoise2(0.3f, 0.6f, kNaN, nullptr, nullptr), 0.0f);
@@ -315,141 +300,19 @@ TEST(Noise, UnusableInputGivesZero) {
   EXPECT_EQ(dy, 7.0f);
 }
 
-// With the defaults the batch gives exactly the single evaluation; two
-// octaves add half the noise at twice the frequency.
-TEST(Noise, OctaveSums) {
-  std::mt19937 rng(23);
-  std::uniform_real_distribution<float> coord(-50.0f, 50.0f);
-  const int kCount = 257;
-  std::vector<float> in(4 * kCount), out(kCount), d(4 * kCount);
-  for (float& v : in) v = coord(rng);
-  in[4 * 5 + 1] = kNaN;  // point 5 of 4D, 2 of 2D, 1 of 3D input
-  const int period[4] = {5, 9, 300, 2};
-  const float angle = 0.7f;
-
-  // Runs each batch function of dimension n and checks point by point
-  // against expect(point, derivatives) for the same function.
-  auto check = [&](const Noise& noise, auto expect) {
-    for (int fn = 0; fn < 14; ++fn) {
-      const int n = fn < 4 ? fn + 1 : fn < 8 ? fn - 3 : fn < 12 ? fn - 7 : fn - 10;
-      std::fill(out.begin(), out.end(), 42.0f);
-      std::fill(d.begin(), d.end(), 42.0f);
-      float* derivatives = fn >= 8 ? d.data() : nullptr;
-      switch (fn) {
-        case 0:
-          noise.perlinNoise1v(in.data(), out.data(), kCount);
-          break;
-        case 1:
-          noise.perlinNoise2v(in.data(), out.data(), kCount);
-          break;
-        case 2:
-          noise.perlinNoise3v(in.data(), out.data(), kCount);
-          break;
-        case 3:
-          noise.perlinNoise4v(in.data(), out.data(), kCount);
-          break;
-        case 4:
-          noise.perlinPeriodicNoise1v(in.data(), out.data(), kCount, period[0]);
-          break;
-        case 5:
-          noise.perlinPeriodicNoise2v(in.data(), out.data(), kCount, period[0], period[1]);
-          break;
-        case 6:
-          noise.perlinPeriodicNoise3v(in.data(), out.data(), kCount, period[0], period[1],
-                                      period[2]);
-          break;
-        case 7:
-          noise.perlinPeriodicNoise4v(in.data(), out.data(), kCount, period[0], period[1],
-                                      period[2], period[3]);
-          break;
-        case 8:
-          noise.simplexNoise1v(in.data(), out.data(), kCount, derivatives);
-          break;
-        case 9:
-          noise.simplexNoise2v(in.data(), out.data(), kCount, derivatives);
-          break;
-        case 10:
-          noise.simplexNoise3v(in.data(), out.data(), kCount, derivatives);
-          break;
-        case 11:
-          noise.simplexNoise4v(in.data(), out.data(), kCount, derivatives);
-          break;
-        case 12:
-          noise.simplexFlowNoise2v(in.data(), out.data(), kCount, angle, derivatives);
-          break;
-        default:
-          noise.simplexFlowNoise3v(in.data(), out.data(), kCount, angle, derivatives);
-          break;
-      }
-      auto single = [&](const float* p, float* dd) -> float {
-        if (fn < 4) return classicAt(n, p);
-        if (fn < 8) return periodicAt(n, p, period);
-        if (fn < 12) return simplexAt(n, p, dd);
-        return flowAt(n, p, angle, dd);
-      };
-      for (int k = 0; k < kCount; ++k) {
-        const float* p = &in[static_cast<size_t>(k) * n];
-        float ed[4] = {0, 0, 0, 0};
-        const float expected = expect(single, p, n, derivatives ? ed : nullptr);
-        ASSERT_EQ(out[k], expected) << "function " << fn << " point " << k;
-        for (int a = 0; derivatives && a < n; ++a)
-          ASSERT_EQ(d[static_cast<size_t>(k) * n + a], ed[a])
-              << "function " << fn << " point " << k;
-      }
-    }
-  };
-  auto finite = [](const float* p, int n) {
-    for (int a = 0; a < n; ++a)
-      if (!std::isfinite(p[a])) return false;
-    return true;
-  };
-
-  Noise defaults;
-  check(defaults, [&](auto& single, const float* p, int n, float* dd) {
-    return finite(p, n) ? single(p, dd) : 0.0f;
-  });
-
-  Noise two;
-  two.init(2, 1.0f, 1.0f);
-  check(two, [&](auto& single, const float* p, int n, float* dd) {
-    if (!finite(p, n)) return 0.0f;
-    float twice[4], d1[4], d2[4];
-    for (int a = 0; a < n; ++a) twice[a] = 2.0f * p[a];
-    const float v = single(p, dd ? d1 : nullptr) + 0.5f * single(twice, dd ? d2 : nullptr);
-    for (int a = 0; dd && a < n; ++a) dd[a] = d1[a] + d2[a];
-    return v;
-  });
-
-  // Fewer than one octave gives 0; a huge count ends once the octaves add nothing.
-  Noise none;
-  none.init(0, 1.0f, 1.0f);
-  check(none, [](auto&, const float*, int, float*) { return 0.0f; });
-  Noise many, bounded;
-  many.init(INT32_MAX, 0.5f, 3.0f);
-  bounded.init(300, 0.5f, 3.0f);
-  std::vector<float> a(kCount), b(kCount);
-  many.simplexNoise3v(in.data(), a.data(), kCount, nullptr);
-  bounded.simplexNoise3v(in.data(), b.data(), kCount, nullptr);
-  EXPECT_EQ(a, b);
-
-  // A period below 1 writes nothing.
-  std::fill(out.begin(), out.end(), 42.0f);
-  defaults.perlinPeriodicNoise2v(in.data(), out.data(), kCount, 0, 3);
-  defaults.perlinPeriodicNoise4v(in.data(), out.data(), kCount, 3, 3, 3, -5);
-  EXPECT_EQ(out, std::vector<float>(kCount, 42.0f));
-}
-
-// The 3D simplex and flow sums work four points side by side; every point
-// must still get exactly the bits of the single evaluations summed octave by
-// octave, whatever its neighbours in the group: lattice ties, negative and
-// huge coordinates (beyond the fast path or the int range in late octaves),
-// unusable points, and a count that leaves a remainder.
-TEST(Noise, SimplexAndFlowSumsMatchSingleEvaluationsBitForBit) {
+// Every batch function against its single evaluation summed octave by
+// octave, bit for bit, with and without derivatives (summed plainly, and left
+// alone when not asked for). The 3D simplex and flow sums work four points
+// side by side; each point must still get its own bits whatever its
+// neighbours: lattice ties, negative and huge coordinates (beyond the fast
+// path or the int range in late octaves), unusable points, and a count that
+// leaves a remainder.
+TEST(Noise, BatchSumsMatchSingleEvaluationsBitForBit) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> near(-300.0f, 300.0f), far(-3e7f, 3e7f);
   std::uniform_int_distribution<int> kind(0, 9);
   const int kCount = 2003;
-  std::vector<float> in(3 * kCount);
+  std::vector<float> in(4 * kCount);
   for (float& v : in) {
     const int k = kind(rng);
     v = k < 4 ? near(rng) : k < 7 ? coarse(rng, 40.0f) : k < 9 ? far(rng) : -coarse(rng, 2.0f);
@@ -465,8 +328,36 @@ TEST(Noise, SimplexAndFlowSumsMatchSingleEvaluationsBitForBit) {
   }
   in[3 * 10 + 2] = kNaN;
   in[3 * 1001] = -kInf;
+  const int period[4] = {5, 9, 300, 2};
   const float angle = -2.1f;
-
+  const float* i = in.data();
+  const std::function<void(const Noise&, float*, float*)> batch[14] = {
+      [&](const Noise& n, float* o, float*) { n.perlinNoise1v(i, o, kCount); },
+      [&](const Noise& n, float* o, float*) { n.perlinNoise2v(i, o, kCount); },
+      [&](const Noise& n, float* o, float*) { n.perlinNoise3v(i, o, kCount); },
+      [&](const Noise& n, float* o, float*) { n.perlinNoise4v(i, o, kCount); },
+      [&](const Noise& n, float* o, float*) { n.perlinPeriodicNoise1v(i, o, kCount, period[0]); },
+      [&](const Noise& n, float* o, float*) {
+        n.perlinPeriodicNoise2v(i, o, kCount, period[0], period[1]);
+      },
+      [&](const Noise& n, float* o, float*) {
+        n.perlinPeriodicNoise3v(i, o, kCount, period[0], period[1], period[2]);
+      },
+      [&](const Noise& n, float* o, float*) {
+        n.perlinPeriodicNoise4v(i, o, kCount, period[0], period[1], period[2], period[3]);
+      },
+      [&](const Noise& n, float* o, float* d) { n.simplexNoise1v(i, o, kCount, d); },
+      [&](const Noise& n, float* o, float* d) { n.simplexNoise2v(i, o, kCount, d); },
+      [&](const Noise& n, float* o, float* d) { n.simplexNoise3v(i, o, kCount, d); },
+      [&](const Noise& n, float* o, float* d) { n.simplexNoise4v(i, o, kCount, d); },
+      [&](const Noise& n, float* o, float* d) { n.simplexFlowNoise2v(i, o, kCount, angle, d); },
+      [&](const Noise& n, float* o, float* d) { n.simplexFlowNoise3v(i, o, kCount, angle, d); }};
+  auto single = [&](int fn, int n, const float* p, float* d) -> float {
+    if (fn < 4) return classicAt(n, p);
+    if (fn < 8) return periodicAt(n, p, period);
+    if (fn < 12) return simplexAt(n, p, d);
+    return flowAt(n, p, angle, d);
+  };
   auto bits = [](float v) {
     uint32_t u;
     std::memcpy(&u, &v, sizeof u);
@@ -476,38 +367,55 @@ TEST(Noise, SimplexAndFlowSumsMatchSingleEvaluationsBitForBit) {
     int octaves;
     float frequency, amplitude;
   };
-  for (const Setup& setup : {Setup{1, 1.0f, 1.0f}, Setup{4, 1.0f, 1.0f}, Setup{7, 0.37f, 1.7f},
-                             Setup{5, 90.0f, 0.3f}}) {
+  // The first is a new Noise's own setup; fewer than one octave gives 0.
+  const Setup setups[] = {{1, 1.0f, 1.0f}, {2, 1.0f, 1.0f},  {0, 1.0f, 1.0f},
+                          {4, 1.0f, 1.0f}, {7, 0.37f, 1.7f}, {5, 90.0f, 0.3f}};
+  for (const Setup& setup : setups) {
     Noise noise;
-    noise.init(setup.octaves, setup.frequency, setup.amplitude);
-    for (int fn = 0; fn < 4; ++fn) {
-      const bool flow = fn >= 2, withD = fn % 2 == 1;
-      std::vector<float> out(kCount, 42.0f), d(3 * kCount, 42.0f);
-      if (flow)
-        noise.simplexFlowNoise3v(in.data(), out.data(), kCount, angle, withD ? d.data() : nullptr);
-      else
-        noise.simplexNoise3v(in.data(), out.data(), kCount, withD ? d.data() : nullptr);
-      for (int p = 0; p < kCount; ++p) {
-        const float* x = &in[3 * static_cast<size_t>(p)];
-        float sum = 0.0f, ds[3] = {0.0f, 0.0f, 0.0f};
-        if (std::isfinite(x[0]) && std::isfinite(x[1]) && std::isfinite(x[2])) {
+    if (&setup != &setups[0]) noise.init(setup.octaves, setup.frequency, setup.amplitude);
+    for (int fn = 0; fn < 14; ++fn) {
+      const int n = fn < 4 ? fn + 1 : fn < 8 ? fn - 3 : fn < 12 ? fn - 7 : fn - 10;
+      for (bool withD : {false, true}) {
+        if (withD && fn < 8) continue;
+        std::vector<float> out(kCount, 42.0f), d(4 * kCount, 42.0f);
+        batch[fn](noise, out.data(), withD ? d.data() : nullptr);
+        for (int p = 0; p < kCount; ++p) {
+          const float* x = &in[static_cast<size_t>(p) * n];
+          float sum = 0.0f, ds[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+          bool finite = true;
+          for (int a = 0; a < n; ++a) finite = finite && std::isfinite(x[a]);
           float amplitude = setup.amplitude, frequency = setup.frequency;
-          for (int o = 0; o < setup.octaves; ++o) {
-            const float at[3] = {x[0] * frequency, x[1] * frequency, x[2] * frequency};
-            float dn[3];
-            sum += amplitude * (flow ? flowAt(3, at, angle, withD ? dn : nullptr)
-                                     : simplexAt(3, at, withD ? dn : nullptr));
-            for (int a = 0; withD && a < 3; ++a) ds[a] += dn[a];
+          for (int o = 0; finite && o < setup.octaves; ++o) {
+            float at[4], dn[4];
+            for (int a = 0; a < n; ++a) at[a] = x[a] * frequency;
+            sum += amplitude * single(fn, n, at, withD ? dn : nullptr);
+            for (int a = 0; withD && a < n; ++a) ds[a] += dn[a];
             amplitude *= 0.5f;
             frequency *= 2.0f;
           }
+          ASSERT_EQ(bits(out[p]), bits(sum)) << "function " << fn << " octaves " << setup.octaves
+                                             << " point " << p << ": " << out[p] << " vs " << sum;
+          for (int a = 0; a < n; ++a)
+            ASSERT_EQ(bits(d[static_cast<size_t>(p) * n + a]), withD ? bits(ds[a]) : bits(42.0f))
+                << "function " << fn << " octaves " << setup.octaves << " point " << p;
         }
-        ASSERT_EQ(bits(out[p]), bits(sum)) << "function " << fn << " octaves " << setup.octaves
-                                           << " point " << p << ": " << out[p] << " vs " << sum;
-        for (int a = 0; a < 3; ++a)
-          ASSERT_EQ(bits(d[3 * static_cast<size_t>(p) + a]), withD ? bits(ds[a]) : bits(42.0f))
-              << "function " << fn << " octaves " << setup.octaves << " point " << p;
       }
     }
   }
+
+  // A huge octave count ends once the octaves add nothing.
+  Noise many, bounded;
+  many.init(INT32_MAX, 0.5f, 3.0f);
+  bounded.init(300, 0.5f, 3.0f);
+  std::vector<float> a(kCount), b(kCount);
+  many.simplexNoise3v(i, a.data(), kCount, nullptr);
+  bounded.simplexNoise3v(i, b.data(), kCount, nullptr);
+  EXPECT_EQ(a, b);
+
+  // A period below 1 writes nothing.
+  Noise defaults;
+  std::vector<float> out(kCount, 42.0f);
+  defaults.perlinPeriodicNoise2v(i, out.data(), kCount, 0, 3);
+  defaults.perlinPeriodicNoise4v(i, out.data(), kCount, 3, 3, 3, -5);
+  EXPECT_EQ(out, std::vector<float>(kCount, 42.0f));
 }

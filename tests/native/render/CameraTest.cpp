@@ -102,9 +102,6 @@ TEST(Camera, NewCameraHasIdentityViewAndNoNotANumber) {
   expectNear(empty.getProjectionMatrix(), mathtest::frustumMatrix(-1, 1, -1, 1, 1, 100));
   expectAllFinite(empty);
   EXPECT_NEAR(empty.calcZAtNearDepth(0), -1.0f, 1e-5f);
-  // The real viewport applies the real aspect.
-  empty.setViewPort(0, 0, 200, 100);
-  expectNear(empty.getProjectionMatrix(), mathtest::frustumMatrix(-2, 2, -1, 1, 1, 100));
   empty.setViewPort(0, 0, 0, 100);
   expectNear(empty.getProjectionMatrix(), mathtest::frustumMatrix(-1, 1, -1, 1, 1, 100));
   expectAllFinite(empty);

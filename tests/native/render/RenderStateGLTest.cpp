@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "GLRecorder.h"
@@ -24,16 +25,20 @@ GLint getInt(GLenum name, int index = 0) {
   return v[index];
 }
 
-GLfloat getFloat(GLenum name, int index = 0) {
-  GLfloat v[4] = {};
-  sys().glGetFloatv(name, v);
-  return v[index];
-}
+// One value of the context's state: GL converts enums, integers and booleans
+// to float exactly at these sizes.
+struct Expected {
+  GLenum name;
+  int index;
+  double value;
+};
 
-bool getBool(GLenum name, int index = 0) {
-  GLboolean v[4] = {};
-  sys().glGetBooleanv(name, v);
-  return v[index] != GL_FALSE;
+void expectContext(std::initializer_list<Expected> values) {
+  for (const Expected& e : values) {
+    GLfloat v[4] = {};
+    sys().glGetFloatv(e.name, v);
+    EXPECT_FLOAT_EQ(v[e.index], static_cast<float>(e.value)) << "0x" << std::hex << e.name;
+  }
 }
 
 bool enabled(GLenum cap) {
@@ -98,49 +103,30 @@ TEST(RenderStateGL, ApplyReachesTheContextOnceAndOnlyForChanges) {
   for (int bit = 0; bit < RS::CAPABILITY_COUNT; ++bit) {
     EXPECT_EQ(enabled(RS::glEnableEnum[bit]), bit != RS::DITHER_ENABLED) << "capability " << bit;
   }
-  EXPECT_EQ(getInt(GL_FRONT_FACE), GL_CW);
-  EXPECT_FLOAT_EQ(getFloat(GL_BLEND_COLOR, 0), 0.25f);
-  EXPECT_FLOAT_EQ(getFloat(GL_BLEND_COLOR, 2), 0.75f);
-  EXPECT_EQ(getInt(GL_BLEND_EQUATION_RGB), GL_FUNC_SUBTRACT);
-  EXPECT_EQ(getInt(GL_BLEND_EQUATION_ALPHA), GL_FUNC_REVERSE_SUBTRACT);
-  EXPECT_EQ(getInt(GL_BLEND_SRC_RGB), GL_SRC_ALPHA);
-  EXPECT_EQ(getInt(GL_BLEND_DST_RGB), GL_ONE_MINUS_SRC_ALPHA);
-  EXPECT_EQ(getInt(GL_BLEND_SRC_ALPHA), GL_DST_COLOR);
-  EXPECT_EQ(getInt(GL_BLEND_DST_ALPHA), GL_CONSTANT_ALPHA);
-  EXPECT_FLOAT_EQ(getFloat(GL_COLOR_CLEAR_VALUE, 1), 0.25f);
-  EXPECT_FLOAT_EQ(getFloat(GL_COLOR_CLEAR_VALUE, 2), 0.125f);
-  EXPECT_FLOAT_EQ(getFloat(GL_DEPTH_CLEAR_VALUE), 0.5f);
-  EXPECT_EQ(getInt(GL_STENCIL_CLEAR_VALUE), 3);
-  EXPECT_TRUE(getBool(GL_COLOR_WRITEMASK, 0));
-  EXPECT_FALSE(getBool(GL_COLOR_WRITEMASK, 1));
-  EXPECT_TRUE(getBool(GL_COLOR_WRITEMASK, 2));
-  EXPECT_FALSE(getBool(GL_COLOR_WRITEMASK, 3));
-  EXPECT_EQ(getInt(GL_CULL_FACE_MODE), GL_FRONT);
-  EXPECT_EQ(getInt(GL_DEPTH_FUNC), GL_LEQUAL);
-  EXPECT_FALSE(getBool(GL_DEPTH_WRITEMASK));
-  EXPECT_FLOAT_EQ(getFloat(GL_DEPTH_RANGE, 0), 0.25f);
-  EXPECT_FLOAT_EQ(getFloat(GL_DEPTH_RANGE, 1), 0.75f);
-  EXPECT_FLOAT_EQ(getFloat(GL_LINE_WIDTH), 2.0f);
-  EXPECT_FLOAT_EQ(getFloat(GL_POLYGON_OFFSET_FACTOR), 1.5f);
-  EXPECT_FLOAT_EQ(getFloat(GL_POLYGON_OFFSET_UNITS), 2.0f);
-  EXPECT_FLOAT_EQ(getFloat(GL_SAMPLE_COVERAGE_VALUE), 0.5f);
-  EXPECT_TRUE(getBool(GL_SAMPLE_COVERAGE_INVERT));
-  EXPECT_EQ(getInt(GL_SCISSOR_BOX, 0), 1);
-  EXPECT_EQ(getInt(GL_SCISSOR_BOX, 1), 2);
-  EXPECT_EQ(getInt(GL_SCISSOR_BOX, 2), 30);
-  EXPECT_EQ(getInt(GL_SCISSOR_BOX, 3), 40);
-  EXPECT_EQ(getInt(GL_STENCIL_FUNC), GL_EQUAL);
-  EXPECT_EQ(getInt(GL_STENCIL_REF), 1);
-  EXPECT_EQ(getInt(GL_STENCIL_VALUE_MASK), 0xFF);
-  EXPECT_EQ(getInt(GL_STENCIL_BACK_FUNC), GL_NOTEQUAL);
-  EXPECT_EQ(getInt(GL_STENCIL_BACK_REF), 2);
-  EXPECT_EQ(getInt(GL_STENCIL_BACK_VALUE_MASK), 0x0F);
-  EXPECT_EQ(getInt(GL_STENCIL_FAIL), GL_INCR);
-  EXPECT_EQ(getInt(GL_STENCIL_PASS_DEPTH_FAIL), GL_DECR);
-  EXPECT_EQ(getInt(GL_STENCIL_PASS_DEPTH_PASS), GL_REPLACE);
-  EXPECT_EQ(getInt(GL_STENCIL_BACK_FAIL), GL_INVERT);
-  EXPECT_EQ(getInt(GL_STENCIL_BACK_PASS_DEPTH_FAIL), GL_ZERO);
-  EXPECT_EQ(getInt(GL_STENCIL_BACK_PASS_DEPTH_PASS), GL_INCR_WRAP);
+  // clang-format off
+  expectContext({
+      {GL_FRONT_FACE, 0, GL_CW}, {GL_BLEND_COLOR, 0, 0.25}, {GL_BLEND_COLOR, 2, 0.75},
+      {GL_BLEND_EQUATION_RGB, 0, GL_FUNC_SUBTRACT},
+      {GL_BLEND_EQUATION_ALPHA, 0, GL_FUNC_REVERSE_SUBTRACT},
+      {GL_BLEND_SRC_RGB, 0, GL_SRC_ALPHA}, {GL_BLEND_DST_RGB, 0, GL_ONE_MINUS_SRC_ALPHA},
+      {GL_BLEND_SRC_ALPHA, 0, GL_DST_COLOR}, {GL_BLEND_DST_ALPHA, 0, GL_CONSTANT_ALPHA},
+      {GL_COLOR_CLEAR_VALUE, 1, 0.25}, {GL_COLOR_CLEAR_VALUE, 2, 0.125},
+      {GL_DEPTH_CLEAR_VALUE, 0, 0.5}, {GL_STENCIL_CLEAR_VALUE, 0, 3},
+      {GL_COLOR_WRITEMASK, 0, 1}, {GL_COLOR_WRITEMASK, 1, 0}, {GL_COLOR_WRITEMASK, 2, 1},
+      {GL_COLOR_WRITEMASK, 3, 0}, {GL_CULL_FACE_MODE, 0, GL_FRONT},
+      {GL_DEPTH_FUNC, 0, GL_LEQUAL}, {GL_DEPTH_WRITEMASK, 0, 0},
+      {GL_DEPTH_RANGE, 0, 0.25}, {GL_DEPTH_RANGE, 1, 0.75}, {GL_LINE_WIDTH, 0, 2},
+      {GL_POLYGON_OFFSET_FACTOR, 0, 1.5}, {GL_POLYGON_OFFSET_UNITS, 0, 2},
+      {GL_SAMPLE_COVERAGE_VALUE, 0, 0.5}, {GL_SAMPLE_COVERAGE_INVERT, 0, 1},
+      {GL_SCISSOR_BOX, 0, 1}, {GL_SCISSOR_BOX, 1, 2}, {GL_SCISSOR_BOX, 2, 30},
+      {GL_SCISSOR_BOX, 3, 40}, {GL_STENCIL_FUNC, 0, GL_EQUAL}, {GL_STENCIL_REF, 0, 1},
+      {GL_STENCIL_VALUE_MASK, 0, 0xFF}, {GL_STENCIL_BACK_FUNC, 0, GL_NOTEQUAL},
+      {GL_STENCIL_BACK_REF, 0, 2}, {GL_STENCIL_BACK_VALUE_MASK, 0, 0x0F},
+      {GL_STENCIL_FAIL, 0, GL_INCR}, {GL_STENCIL_PASS_DEPTH_FAIL, 0, GL_DECR},
+      {GL_STENCIL_PASS_DEPTH_PASS, 0, GL_REPLACE}, {GL_STENCIL_BACK_FAIL, 0, GL_INVERT},
+      {GL_STENCIL_BACK_PASS_DEPTH_FAIL, 0, GL_ZERO},
+      {GL_STENCIL_BACK_PASS_DEPTH_PASS, 0, GL_INCR_WRAP}});
+  // clang-format on
 
   // The mirror now holds it all: the same state again costs nothing.
   recorder.clear();
@@ -186,22 +172,19 @@ TEST(RenderStateGL, DefaultsOntoAnEmptyMirror) {
   for (int bit = 0; bit < RS::CAPABILITY_COUNT; ++bit) {
     EXPECT_EQ(enabled(RS::glEnableEnum[bit]), bit == RS::DITHER_ENABLED) << "capability " << bit;
   }
-  EXPECT_EQ(getInt(GL_FRONT_FACE), GL_CCW);
-  EXPECT_EQ(getInt(GL_BLEND_SRC_ALPHA), GL_ONE);
-  EXPECT_EQ(getInt(GL_BLEND_DST_RGB), GL_ZERO);
-  EXPECT_EQ(getInt(GL_BLEND_EQUATION_ALPHA), GL_FUNC_ADD);
-  EXPECT_FLOAT_EQ(getFloat(GL_DEPTH_CLEAR_VALUE), 1.0f);
-  EXPECT_EQ(getInt(GL_CULL_FACE_MODE), GL_BACK);
-  EXPECT_EQ(getInt(GL_DEPTH_FUNC), GL_LESS);
-  EXPECT_TRUE(getBool(GL_DEPTH_WRITEMASK));
-  EXPECT_TRUE(getBool(GL_COLOR_WRITEMASK, 3));
-  EXPECT_EQ(getInt(GL_STENCIL_BACK_FUNC), GL_ALWAYS);
+  // clang-format off
+  expectContext({
+      {GL_FRONT_FACE, 0, GL_CCW}, {GL_BLEND_SRC_ALPHA, 0, GL_ONE},
+      {GL_BLEND_DST_RGB, 0, GL_ZERO}, {GL_BLEND_EQUATION_ALPHA, 0, GL_FUNC_ADD},
+      {GL_DEPTH_CLEAR_VALUE, 0, 1}, {GL_CULL_FACE_MODE, 0, GL_BACK},
+      {GL_DEPTH_FUNC, 0, GL_LESS}, {GL_DEPTH_WRITEMASK, 0, 1},
+      {GL_COLOR_WRITEMASK, 3, 1}, {GL_STENCIL_BACK_FUNC, 0, GL_ALWAYS},
+      {GL_STENCIL_BACK_PASS_DEPTH_PASS, 0, GL_KEEP}, {GL_SAMPLE_COVERAGE_VALUE, 0, 1},
+      {GL_SAMPLE_COVERAGE_INVERT, 0, 0}});
+  // clang-format on
   const GLint fullMask = getInt(GL_STENCIL_VALUE_MASK);
   EXPECT_TRUE(fullMask == -1 || fullMask == 0x7FFFFFFF)
       << "all ones, or clamped to int: " << fullMask;
-  EXPECT_EQ(getInt(GL_STENCIL_BACK_PASS_DEPTH_PASS), GL_KEEP);
-  EXPECT_FLOAT_EQ(getFloat(GL_SAMPLE_COVERAGE_VALUE), 1.0f);
-  EXPECT_FALSE(getBool(GL_SAMPLE_COVERAGE_INVERT));
 }
 
 TEST(RenderStateGL, OneStencilFaceMakesTwoSeparateCallsFrontFirst) {
@@ -219,9 +202,9 @@ TEST(RenderStateGL, OneStencilFaceMakesTwoSeparateCallsFrontFirst) {
   EXPECT_EQ(recorder.calls()[0].args, (std::vector<double>{GL_FRONT, GL_ALWAYS, 0, 0xFFFFFFFFu}));
   EXPECT_EQ(recorder.calls()[1].args, (std::vector<double>{GL_BACK, GL_EQUAL, 1, 0xFF}));
   EXPECT_EQ(sys().glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-  EXPECT_EQ(getInt(GL_STENCIL_FUNC), GL_ALWAYS);
-  EXPECT_EQ(getInt(GL_STENCIL_BACK_FUNC), GL_EQUAL);
-  EXPECT_EQ(getInt(GL_STENCIL_BACK_REF), 1);
+  expectContext({{GL_STENCIL_FUNC, 0, GL_ALWAYS},
+                 {GL_STENCIL_BACK_FUNC, 0, GL_EQUAL},
+                 {GL_STENCIL_BACK_REF, 0, 1}});
 
   // On a fresh state one face alone still gives GL a valid other face.
   RS fresh, mirror;
@@ -231,10 +214,10 @@ TEST(RenderStateGL, OneStencilFaceMakesTwoSeparateCallsFrontFirst) {
   fresh.applyGL(mirror);
   EXPECT_EQ(recorder.count(), 4u) << recorder.describe();
   EXPECT_EQ(sys().glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-  EXPECT_EQ(getInt(GL_STENCIL_FUNC), GL_ALWAYS);
-  EXPECT_EQ(getInt(GL_STENCIL_BACK_FUNC), GL_NOTEQUAL);
-  EXPECT_EQ(getInt(GL_STENCIL_BACK_FAIL), GL_KEEP);
-  EXPECT_EQ(getInt(GL_STENCIL_FAIL), GL_INCR);
+  expectContext({{GL_STENCIL_FUNC, 0, GL_ALWAYS},
+                 {GL_STENCIL_BACK_FUNC, 0, GL_NOTEQUAL},
+                 {GL_STENCIL_BACK_FAIL, 0, GL_KEEP},
+                 {GL_STENCIL_FAIL, 0, GL_INCR}});
 
   // Flags and the clear description make no call of their own.
   recorder.clear();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <iterator>
 
 #include "platform/GLFunctions.h"
 #include "render/RenderState.h"
@@ -152,19 +154,18 @@ TEST(RenderState, EveryChangeIsReported) {
     s.resetChanges();
     return reported;
   };
-  s.setDepthMask(false);
-  EXPECT_TRUE(changed());
-  s.setStencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_ZERO);
-  EXPECT_TRUE(changed());
-  s.setDefaults();
-  EXPECT_TRUE(changed());
   RS o;
-  s.combine(s, o);
-  EXPECT_TRUE(changed());
-  s.set(o);
-  EXPECT_TRUE(changed());
-  s.clear();
-  EXPECT_TRUE(changed());
+  const std::function<void()> changes[] = {
+      [&] { s.setDepthMask(false); },
+      [&] { s.setStencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_ZERO); },
+      [&] { s.setDefaults(); },
+      [&] { s.combine(s, o); },
+      [&] { s.set(o); },
+      [&] { s.clear(); }};
+  for (size_t i = 0; i < std::size(changes); ++i) {
+    changes[i]();
+    EXPECT_TRUE(changed()) << "change " << i;
+  }
 }
 
 }  // namespace

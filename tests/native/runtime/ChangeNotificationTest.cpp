@@ -40,16 +40,13 @@ TEST(ChangeNotification, DeliversAccumulatesAndCountsGenerations) {
   EXPECT_EQ(source.getChanges(), 0x2u);
   source.resetChanges();
   EXPECT_EQ(source.getChanges(), 0u);
-}
 
-TEST(ChangeNotification, LateSubscriberHearsPendingChangesOnce) {
-  ChangeSource source;
+  // A late subscriber hears what is pending, once.
   source.notifyChange(LIGHT_CHANGED);
-  RecordingSink sink;
-  sink.addMonitoredSource(&source);
-  EXPECT_EQ(sink.mMasks, std::vector<unsigned int>{LIGHT_CHANGED});
-  sink.addMonitoredSource(nullptr);
-  EXPECT_EQ(sink.mMasks.size(), 1u);
+  RecordingSink late;
+  late.addMonitoredSource(&source);
+  late.addMonitoredSource(nullptr);
+  EXPECT_EQ(late.mMasks, std::vector<unsigned int>{LIGHT_CHANGED});
 }
 
 TEST(ChangeNotification, OneRegistrationPerSinkAndChainsTravelUp) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "MathTestUtil.h"
 #include "scene/Light.h"
 #include "scene/LightSource.h"
 #include "scene/SceneNode.h"
@@ -32,11 +33,7 @@ std::vector<const LightSource*> accumulated(const Node& node) {
   return out;
 }
 
-void expectNear(const Vector3& actual, const Vector3& expected) {
-  EXPECT_NEAR(actual.x, expected.x, 1e-5f);
-  EXPECT_NEAR(actual.y, expected.y, 1e-5f);
-  EXPECT_NEAR(actual.z, expected.z, 1e-5f);
-}
+using mathtest::expectNear;
 
 class CountingMonitor : public LightSourceMonitor {
  public:

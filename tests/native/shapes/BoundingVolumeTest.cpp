@@ -7,7 +7,6 @@
 #include "math/AABB.h"
 #include "math/Frustum.h"
 #include "math/Rectangle.h"
-#include "math/shapemath.h"
 
 using mathtest::expectNear;
 using mathtest::product;
@@ -17,25 +16,16 @@ using mathtest::translation;
 
 namespace {
 
-Matrix4 rotationZ(float degrees) {
+// A rotation about Z (axis 2) or Y (axis 1), written out by hand.
+Matrix4 rotation(int axis, float degrees) {
   const float c = std::cos(degrees * 3.14159265f / 180.0f);
   const float s = std::sin(degrees * 3.14159265f / 180.0f);
+  const int a = axis == 2 ? 0 : 2, b = axis == 2 ? 1 : 0;  // the plane turned, a towards b
   Matrix4 m = Matrix4::identity();
-  m.m[0] = c;
-  m.m[1] = s;
-  m.m[4] = -s;
-  m.m[5] = c;
-  return m;
-}
-
-Matrix4 rotationY(float degrees) {
-  const float c = std::cos(degrees * 3.14159265f / 180.0f);
-  const float s = std::sin(degrees * 3.14159265f / 180.0f);
-  Matrix4 m = Matrix4::identity();
-  m.m[0] = c;
-  m.m[2] = -s;
-  m.m[8] = s;
-  m.m[10] = c;
+  m.m[a * 4 + a] = c;
+  m.m[a * 4 + b] = s;
+  m.m[b * 4 + a] = -s;
+  m.m[b * 4 + b] = c;
   return m;
 }
 
@@ -46,7 +36,7 @@ AABB box(float x0, float y0, float z0, float x1, float y1, float z1) {
 // A camera at (3, 1, 2), turned 30 degrees about Y, looking down its -Z, with
 // near 1, far 10 and a 90-degree square field of view.
 struct Camera {
-  Matrix4 cameraToWorld = product(translation(3, 1, 2), rotationY(30));
+  Matrix4 cameraToWorld = product(translation(3, 1, 2), rotation(1, 30));
   Matrix4 view;
   Matrix4 projection = mathtest::frustumMatrix(-1, 1, -1, 1, 1, 10);
   Frustum frustum;
@@ -74,7 +64,7 @@ TEST(AABB, EmptyIsNothing) {
   EXPECT_TRUE(empty.isEmpty());
   expectNear(empty.getCenter(), Vector3(), 0.0f);
   expectNear(empty.getHalfWidths(), Vector3(), 0.0f);
-  empty.transform(rotationZ(30));
+  empty.transform(rotation(2, 30));
   EXPECT_TRUE(empty.isEmpty()) << "an empty box stays empty when transformed";
 
   AABB unit = box(0, 0, 0, 1, 1, 1);
@@ -155,7 +145,7 @@ TEST(AABB, PointsVolumesAndText) {
 
 TEST(AABB, TransformTakesTheExtremes) {
   AABB cube = box(-1, -1, -1, 1, 1, 1);
-  cube.transform(rotationZ(45));
+  cube.transform(rotation(2, 45));
   const float r = std::sqrt(2.0f);
   expectNear(cube.getMin(), Vector3(-r, -r, -1));
   expectNear(cube.getMax(), Vector3(r, r, 1));
@@ -252,7 +242,7 @@ TEST(Frustum, BoxesInsideCrossingAndOutside) {
 TEST(Frustum, TransformMovesPlanesAndCorners) {
   Camera camera;
   // Rigid motion, mirror and non-uniform scale together.
-  const Matrix4 m = product(product(translation(-7, 2, 4), rotationZ(40)), scaling(-1, 2, 0.5f));
+  const Matrix4 m = product(product(translation(-7, 2, 4), rotation(2, 40)), scaling(-1, 2, 0.5f));
   Frustum moved;
   moved.set(camera.frustum);
   moved.transform(m);
@@ -383,28 +373,4 @@ TEST(Rectangle, FromFourCorners) {
   EXPECT_EQ(r.getRightDir(), Vector3());
   EXPECT_EQ(r.getDownDir(), Vector3());
   EXPECT_EQ(r.getWidth(), 0.0f);
-}
-
-TEST(ShapeMath, RayAgainstCentredBox) {
-  const float center[3] = {0, 0, 0};
-  const float half[3] = {1, 2, 3};
-  float t = -1;
-  const float from[3] = {-5, 0, 0};
-  const float along[3] = {2, 0, 0};
-  ASSERT_TRUE(shapemath::intersectionRayAABB(from, along, center, half, t));
-  EXPECT_FLOAT_EQ(t, 2.0f) << "entry distance in direction lengths";
-  const float inside[3] = {0.5f, 0, 0};
-  ASSERT_TRUE(shapemath::intersectionRayAABB(inside, along, center, half, t));
-  EXPECT_FLOAT_EQ(t, 0.25f) << "exit distance from inside";
-  const float away[3] = {-2, 0, 0};
-  EXPECT_FALSE(shapemath::intersectionRayAABB(from, away, center, half, t));
-  // Parallel to the x slab and outside it: a miss whatever y and z do.
-  const float outside[3] = {1.5f, -10, -10};
-  const float slanted[3] = {0, 1, 1};
-  EXPECT_FALSE(shapemath::intersectionRayAABB(outside, slanted, center, half, t));
-  const float otherSide[3] = {-1.5f, -10, -10};
-  EXPECT_FALSE(shapemath::intersectionRayAABB(otherSide, slanted, center, half, t));
-  const float within[3] = {0.5f, -10, -10};
-  EXPECT_TRUE(shapemath::intersectionRayAABB(within, slanted, center, half, t));
-  EXPECT_FLOAT_EQ(t, 8.0f);
 }

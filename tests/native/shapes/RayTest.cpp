@@ -20,59 +20,48 @@ const Vector3 kP0(0, 0, 0), kP1(1, 0, 0), kP2(0, 1, 0);
 }  // namespace
 
 TEST(Ray, TriangleWindingDistanceAndEdges) {
-  Ray ray(Vector3(0.2f, 0.2f, 1), Vector3(0, 0, -1));
-  EXPECT_FLOAT_EQ(ray.intersectsTriangle(kP0, kP1, kP2, 100), 1.0f);
-  EXPECT_EQ(ray.intersectsTriangle(kP0, kP2, kP1, 100), Ray::MISS) << "seen from behind";
-  EXPECT_EQ(ray.intersectsTriangle(kP0, kP1, kP2, 0.5f), Ray::MISS) << "beyond maxDistance";
-  EXPECT_FLOAT_EQ(ray.intersectsTriangle(kP0, kP1, kP2, 1.0f), 1.0f) << "exactly at maxDistance";
-
-  // Edges and corners count; just outside does not.
-  ray.setOrigin(Vector3(0.5f, 0, 1));
-  EXPECT_FLOAT_EQ(ray.intersectsTriangle(kP0, kP1, kP2, 100), 1.0f);
-  ray.setOrigin(Vector3(0.5f, 0.5f, 1));
-  EXPECT_FLOAT_EQ(ray.intersectsTriangle(kP0, kP1, kP2, 100), 1.0f);
-  ray.setOrigin(Vector3(0, 1, 1));
-  EXPECT_FLOAT_EQ(ray.intersectsTriangle(kP0, kP1, kP2, 100), 1.0f);
-  ray.setOrigin(Vector3(0.51f, 0.51f, 1));
-  EXPECT_EQ(ray.intersectsTriangle(kP0, kP1, kP2, 100), Ray::MISS);
-  ray.setOrigin(Vector3(-0.01f, 0.5f, 1));
-  EXPECT_EQ(ray.intersectsTriangle(kP0, kP1, kP2, 100), Ray::MISS);
-
-  // Behind the origin, and parallel.
-  ray.setOrigin(Vector3(0.2f, 0.2f, -1));
-  EXPECT_EQ(ray.intersectsTriangle(kP0, kP1, kP2, 100), Ray::MISS);
-  ray.set(Ray(Vector3(-1, 0.2f, 0), Vector3(1, 0, 0)));
-  EXPECT_EQ(ray.intersectsTriangle(kP0, kP1, kP2, 100), Ray::MISS);
-
-  // The distance is in direction lengths.
-  ray.set(Ray(Vector3(0.2f, 0.2f, 1), Vector3(0, 0, -2)));
-  EXPECT_FLOAT_EQ(ray.intersectsTriangle(kP0, kP1, kP2, 100), 0.5f);
-
-  // Triangles facing +X and -Y: the 2D test drops the right axis.
-  Ray alongX(Vector3(5, 0.2f, 0.2f), Vector3(-1, 0, 0));
-  EXPECT_FLOAT_EQ(
-      alongX.intersectsTriangle(Vector3(2, 0, 0), Vector3(2, 1, 0), Vector3(2, 0, 1), 100), 3.0f);
-  Ray alongY(Vector3(0.2f, -4, 0.2f), Vector3(0, 1, 0));
-  EXPECT_FLOAT_EQ(
-      alongY.intersectsTriangle(Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 0, 1), 100), 4.0f);
-  // A vertical triangle with |n.x| = |n.y|: the tie drops y, not z (which
-  // would flatten the triangle to a line).
-  Ray diagonal(Vector3(2, 2, 0.2f), Vector3(-1, -1, 0));
-  EXPECT_FLOAT_EQ(
-      diagonal.intersectsTriangle(Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(1, 0, 1), 100), 1.5f);
+  const float kMiss = Ray::MISS;
+  const Vector3 down(0, 0, -1);
+  struct Case {
+    Vector3 origin, direction, a, b, c;
+    float maxDistance, expected;
+    const char* what;
+  } cases[] = {
+      {{0.2f, 0.2f, 1}, down, kP0, kP1, kP2, 100, 1.0f, "inside"},
+      {{0.2f, 0.2f, 1}, down, kP0, kP2, kP1, 100, kMiss, "seen from behind"},
+      {{0.2f, 0.2f, 1}, down, kP0, kP1, kP2, 0.5f, kMiss, "beyond maxDistance"},
+      {{0.2f, 0.2f, 1}, down, kP0, kP1, kP2, 1.0f, 1.0f, "exactly at maxDistance"},
+      {{0.2f, 0.2f, 1}, down, kP0, kP1, kP2, NAN, kMiss, "maxDistance not a number"},
+      {{0.5f, 0, 1}, down, kP0, kP1, kP2, 100, 1.0f, "on an edge"},
+      {{0.5f, 0.5f, 1}, down, kP0, kP1, kP2, 100, 1.0f, "on the slanted edge"},
+      {{0, 1, 1}, down, kP0, kP1, kP2, 100, 1.0f, "on a corner"},
+      {{0.51f, 0.51f, 1}, down, kP0, kP1, kP2, 100, kMiss, "just outside"},
+      {{-0.01f, 0.5f, 1}, down, kP0, kP1, kP2, 100, kMiss, "just outside"},
+      {{0.2f, 0.2f, -1}, down, kP0, kP1, kP2, 100, kMiss, "behind the origin"},
+      {{-1, 0.2f, 0}, {1, 0, 0}, kP0, kP1, kP2, 100, kMiss, "parallel"},
+      {{NAN, 0.2f, 1}, down, kP0, kP1, kP2, 100, kMiss, "not a number"},
+      {{0.2f, 0.2f, 1}, {0, 0, -2}, kP0, kP1, kP2, 100, 0.5f, "in direction lengths"},
+      // Triangles facing +X and -Y: the 2D test drops the right axis.
+      {{5, 0.2f, 0.2f}, {-1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {2, 0, 1}, 100, 3.0f, "facing +X"},
+      {{0.2f, -4, 0.2f}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 100, 4.0f, "facing -Y"},
+      // |n.x| = |n.y|: the tie drops y, not z (which would flatten it to a line).
+      {{2, 2, 0.2f}, {-1, -1, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 1}, 100, 1.5f, "diagonal"},
+  };
+  for (const Case& c : cases) {
+    const float t = Ray(c.origin, c.direction).intersectsTriangle(c.a, c.b, c.c, c.maxDistance);
+    if (c.expected == kMiss) {
+      EXPECT_EQ(t, kMiss) << c.what;
+    } else {
+      EXPECT_FLOAT_EQ(t, c.expected) << c.what;
+    }
+  }
   // A slanted triangle: the hit lies on its plane.
-  const Vector3 a(1, 0, 0), b(0, 1, 0), c(0, 0, 1);
   Ray slanted(Vector3(2, 2, 2), Vector3(-1, -1, -1));
-  const float t = slanted.intersectsTriangle(a, b, c, 100);
+  const float t =
+      slanted.intersectsTriangle(Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(0, 0, 1), 100);
   ASSERT_NE(t, Ray::MISS);
   const Vector3 hit = slanted.getOrigin() + slanted.getDirection() * t;
   EXPECT_NEAR(hit.x + hit.y + hit.z, 1.0f, 1e-5f);
-
-  // Not-a-number never hits.
-  Ray bad(Vector3(NAN, 0.2f, 1), Vector3(0, 0, -1));
-  EXPECT_EQ(bad.intersectsTriangle(kP0, kP1, kP2, 100), Ray::MISS);
-  EXPECT_EQ(Ray(Vector3(0.2f, 0.2f, 1), Vector3(0, 0, -1)).intersectsTriangle(kP0, kP1, kP2, NAN),
-            Ray::MISS);
 }
 
 TEST(Ray, Boxes) {
@@ -95,6 +84,14 @@ TEST(Ray, Boxes) {
   EXPECT_FALSE(ray.intersectsWith(box, t));
   ray.set(Ray(Vector3(2, 5, -10), Vector3(0, 0, 1)));
   EXPECT_FALSE(ray.intersectsWith(box, t));
+  // Parallel to the x slab and outside it, on either side: a miss whatever y and z do.
+  for (float x : {3.5f, 0.5f}) {
+    ray.set(Ray(Vector3(x, -10, -10), Vector3(0, 1, 1)));
+    EXPECT_FALSE(ray.intersectsWith(box, t)) << x;
+  }
+  ray.set(Ray(Vector3(-1, 0, 0), Vector3(2, 0, 0)));
+  ASSERT_TRUE(ray.intersectsWith(box, t));
+  EXPECT_FLOAT_EQ(t, 1.0f) << "in direction lengths";
   ray.set(Ray(Vector3(2, 0.5f, -10), Vector3(0, 0, 1)));
   EXPECT_TRUE(ray.intersectsWith(box, t));
   EXPECT_FLOAT_EQ(t, 9.0f);

@@ -119,24 +119,14 @@ TEST(Transform, NotificationCountsAndIdentityFlag) {
   t.invert();
   EXPECT_EQ(sink.take(), 0);
 
-  // Sinks see the settled state: never "identity" after a real change.
+  // Sinks see the settled state: never "identity" after a real change (a
+  // rotation of a flagged identity clears the flag, or later products would
+  // skip it).
   sink.mIdentitySeen.clear();
   t.rotate(30, 0, 0, 1);
   t.setIdentity();
   t.translate(1, 0, 0);
   EXPECT_EQ(sink.mIdentitySeen, (std::vector<bool>{false, true, false, false}));
-}
-
-TEST(Transform, RotateClearsTheIdentityFlag) {
-  // A flagged identity that is rotated must not be taken for the identity
-  // by a later product.
-  Transform t;
-  t.rotate(90, 0, 0, 1);
-  EXPECT_FALSE(t.isIdentity());
-  Transform u;
-  u.translate(1, 0, 0);
-  t.postMul(u);
-  expectNear(apply(t, Vector3()), Vector3(0, 1, 0));
 }
 
 TEST(Transform, CombineCoversEveryAliasing) {
@@ -193,6 +183,11 @@ TEST(Transform, EqualsCopiesAndInverts) {
   EXPECT_FALSE(flagged.equals(arithmetic)) << "same matrix, different flag";
   Transform copy(flagged);
   EXPECT_TRUE(copy.isIdentity());
+  EXPECT_EQ(copy.toString(),
+            "Transform \n[1.000000, 0.000000, 0.000000, 0.000000]"
+            "\n[0.000000, 1.000000, 0.000000, 0.000000]"
+            "\n[0.000000, 0.000000, 1.000000, 0.000000]"
+            "\n[0.000000, 0.000000, 0.000000, 1.000000]");
   copy = made(kA);
   EXPECT_FALSE(copy.isIdentity());
   expectNear(copy.getMatrix(), kA, 0.0f);
@@ -241,13 +236,4 @@ TEST(Transform, ApplyOperationsEqualTheirProducts) {
   x = m;
   t.preApply(x);
   expectNear(x, product(kA, m), 1e-4f);
-}
-
-TEST(Transform, ToStringOfANewTransform) {
-  Transform t;
-  EXPECT_EQ(t.toString(),
-            "Transform \n[1.000000, 0.000000, 0.000000, 0.000000]"
-            "\n[0.000000, 1.000000, 0.000000, 0.000000]"
-            "\n[0.000000, 0.000000, 1.000000, 0.000000]"
-            "\n[0.000000, 0.000000, 0.000000, 1.000000]");
 }

@@ -60,6 +60,12 @@ JNIEXPORT jint JNICALL Java_com_brindlewaxen_tavrin_testing_HeadlessGL_glGetErro
   return static_cast<jint>(glGetError());
 }
 
+JNIEXPORT jboolean JNICALL Java_com_brindlewaxen_tavrin_testing_HeadlessGL_glIsTexture(JNIEnv*,
+                                                                                     jclass,
+                                                                                     jint name) {
+  return glIsTexture(static_cast<GLuint>(name)) ? JNI_TRUE : JNI_FALSE;
+}
+
 JNIEXPORT jstring JNICALL Java_com_brindlewaxen_tavrin_testing_HeadlessGL_glGetString(JNIEnv* env,
                                                                                       jclass,
                                                                                       jint name) {

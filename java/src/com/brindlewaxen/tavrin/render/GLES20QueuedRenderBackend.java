@@ -110,6 +110,21 @@ public class GLES20QueuedRenderBackend extends RenderBackend {
   public native void deleteTexture(Texture texture);
 
   /**
+   * Application thread: makes the framebuffer of its current attachments (a new
+   * handle each time; attached textures not yet created are created first).
+   */
+  public native void createFrameBuffer(FrameBuffer frameBuffer);
+
+  /** Any thread: deletes the framebuffer's GL framebuffer. */
+  public native void deleteFrameBuffer(FrameBuffer frameBuffer);
+
+  /** Application thread: makes the render buffer (a new handle each time). */
+  public native void createRenderBuffer(RenderBuffer renderBuffer);
+
+  /** Any thread: deletes the GPU render buffer. */
+  public native void deleteRenderBuffer(RenderBuffer renderBuffer);
+
+  /**
    * Application thread: queues a query of the texture's GL name; the GL thread writes
    * it into ids[0] and 0 into ids[1] (what fits). Wait for it with
    * {@link #beginWaitCompletion()} and {@link #endWaitCompletion(long)}.

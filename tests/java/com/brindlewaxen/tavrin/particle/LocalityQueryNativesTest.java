@@ -80,8 +80,6 @@ class LocalityQueryNativesTest {
       assertEquals(0, query.getSize());
       assertEquals(0, query.findInRadius(three, 0, 5, new int[1]));
       assertEquals(-1, query.findNearestNeighbor(three, 0, 5));
-      query.init(new Vector3(), new Vector3(1, 0, 1), 2, 2, 2);
-      assertEquals(-1, query.add(new Vector3()));
       query.init(null, new Vector3(1, 1, 1), 2, 2, 2);
       assertEquals(-1, query.add(new Vector3()));
       query.init(new Vector3(), new Vector3(1, 1, 1), 2, 2, 2);

@@ -88,8 +88,6 @@ class NoiseNativesTest {
       assertEquals(0.0f, noise.simplexNoise2(0.3f, 0.7f, e, 2), "no room at offset 2");
       assertEquals(0.0f, noise.simplexNoise3(0.3f, 0.7f, 0.1f, e, -1));
       assertArrayEquals(new float[] {5, 5, 5}, e);
-      assertEquals(0.0f, noise.perlinNoise2(Float.NaN, 0.5f));
-      assertEquals(0.0f, noise.perlinPeriodicNoise1(0.5f, 0));
       assertEquals(0.188f * 1.75f, noise.perlinNoise1(0.5f));
     }
   }

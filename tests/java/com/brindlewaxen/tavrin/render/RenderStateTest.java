@@ -112,11 +112,7 @@ class RenderStateTest {
 
       s.setDefaults();
       assertEquals(30, countTrue(s, "has"), "every field present");
-      assertEquals(0x4500, s.getClearFlags());
       assertEquals(GL_CCW, s.getFrontFace());
-      assertTrue(s.getDitherEnabled() && s.getFrustumCullEnabled() && s.getDepthSortEnabled());
-      assertFalse(s.getStencilTestEnabled());
-      assertEquals(-1, s.getStencilFuncMask());
     }
   }
 

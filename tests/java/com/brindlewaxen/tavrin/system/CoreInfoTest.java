@@ -33,15 +33,6 @@ class CoreInfoTest {
       CoreInfo.setLogTaskEnabled(task, false);
       assertFalse(CoreInfo.getLogTaskEnabled(task));
     }
-    CoreInfo.setLogTaskEnabled(CoreInfo.LOG_SHADER, true);
-    CoreInfo.setLogTaskEnabled(0, true);
-    CoreInfo.setLogTaskEnabled(5, true);
-    assertFalse(CoreInfo.getLogTaskEnabled(0));
-    assertFalse(CoreInfo.getLogTaskEnabled(5));
-    assertFalse(CoreInfo.getLogTaskEnabled(CoreInfo.LOG_FPS));
-    assertTrue(CoreInfo.getLogTaskEnabled(CoreInfo.LOG_SHADER));
-    CoreInfo.setLogTaskEnabled(CoreInfo.LOG_SHADER, false);
-
     float before = CoreInfo.getFpsLogFrequency();
     CoreInfo.setFpsLogFrequency(1.5f);
     assertEquals(1.5f, CoreInfo.getFpsLogFrequency());

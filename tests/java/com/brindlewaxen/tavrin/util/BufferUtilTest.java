@@ -10,28 +10,9 @@ import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 
 class BufferUtilTest {
-  private static final boolean SAME = true;
-  private static final boolean SWAP = false;
-
   @BeforeAll
   static void load() {
     System.loadLibrary("tavrincore");
-  }
-
-  @Test
-  void readShortsKeepOrSwapTheBytes() {
-    ByteBuffer buffer = ByteBuffer.allocateDirect(4);
-    buffer.put(0, (byte) 0x12).put(1, (byte) 0x34);
-    short[] shorts = new short[1];
-    BufferUtil._readShortArray(buffer, 0, shorts, 0, 1, SWAP);
-    ByteBuffer memory = ByteBuffer.allocate(2).order(ByteOrder.nativeOrder());
-    memory.putShort(0, shorts[0]);
-    assertEquals(0x34, memory.get(0), "swapped: the bytes in memory are 0x34 0x12");
-    assertEquals(0x12, memory.get(1));
-    BufferUtil._readShortArray(buffer, 0, shorts, 0, 1, SAME);
-    memory.putShort(0, shorts[0]);
-    assertEquals(0x12, memory.get(0));
-    assertEquals(0x34, memory.get(1));
   }
 
   @Test
@@ -59,6 +40,9 @@ class BufferUtilTest {
       BufferUtil._writeShortArray(buffer, 20, shorts, 0, 2, same);
       assertEquals((short) 0xabcd, buffer.getShort(20));
       assertEquals(5, buffer.getShort(22));
+      short[] shortsBack = new short[2];
+      BufferUtil._readShortArray(buffer, 20, shortsBack, 0, 2, same);
+      assertArrayEquals(shorts, shortsBack);
 
       byte[] bytes = {9, 8, 7};
       BufferUtil._writeByteArray(buffer, 61, bytes, 0, 3, !same);

@@ -55,7 +55,7 @@ class NativeBufferTest {
   }
 
   @Test
-  void arraysComeBackOnlyAsTheirOwnType() {
+  void arraysComeBackOnlyAsTheirOwnTypeAndNotAfterClose() {
     float[] floats = {1, 2};
     try (NativeBuffer buffer = new NativeBuffer(floats)) {
       assertSame(floats, buffer.getFloatArray());
@@ -70,6 +70,13 @@ class NativeBufferTest {
       buffer.realloc(8);
       assertArrayEquals(new float[] {0, 0}, buffer.getFloatArray(), "realloc makes the array");
     }
+    // A closed buffer answers nothing.
+    NativeBuffer closed = new NativeBuffer(new float[4]);
+    closed.close();
+    assertEquals(0, closed.getSize());
+    assertNull(closed.getFloatArray());
+    closed.realloc(100);
+    closed.close();
   }
 
   @Test
@@ -101,15 +108,5 @@ class NativeBufferTest {
       buffer.init((ByteBuffer) null);
       assertEquals(0, buffer.getSize());
     }
-  }
-
-  @Test
-  void closedBuffersAnswerNothing() {
-    NativeBuffer buffer = new NativeBuffer(new float[4]);
-    buffer.close();
-    assertEquals(0, buffer.getSize());
-    assertNull(buffer.getFloatArray());
-    buffer.realloc(100);
-    buffer.close();
   }
 }

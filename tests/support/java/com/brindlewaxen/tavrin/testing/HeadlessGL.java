@@ -69,6 +69,9 @@ public final class HeadlessGL implements AutoCloseable {
   /** glGetError on the current context. */
   public static native int glGetError();
 
+  /** glIsTexture on the current context. */
+  public static native boolean glIsTexture(int name);
+
   /** glGetString on the current context. */
   public static native String glGetString(int name);
 

@@ -87,11 +87,6 @@ void GLES20QueuedRenderBackend::pushDelete(int type, int code, int handle) {
 
 // ---- application thread ----
 
-void GLES20QueuedRenderBackend::draw(RenderTarget*, const RenderState&, const Camera&,
-                                     const GeometryNode&, const Mesh&, Material&, ShaderProgram*) {
-  ++mDraws;
-}
-
 void GLES20QueuedRenderBackend::beginFrame(RenderTarget*) {
   mDraws = 0;
   std::lock_guard<std::recursive_mutex> lock(mMutex);

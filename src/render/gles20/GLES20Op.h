@@ -137,8 +137,8 @@ class GLES20Op : public HandleLookup {
     };
     std::vector<UniformData> mUniforms;
     std::vector<AttributeData> mAttributes;
-    std::unordered_map<int, int> mAttributeLocations;  // mapping code to location
-    std::unordered_map<int, int> mUniformIndices;      // mapping code to mUniforms index
+    std::unordered_map<int, int> mAttributeLocations;            // mapping code to location
+    std::unordered_map<int, int> mUniformIndices;                // mapping code to mUniforms index
     std::vector<SmartPointer<UniformAttributeLoader>> mLoaders;  // one per uniform, in order
   };
 

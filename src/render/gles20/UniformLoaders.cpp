@@ -176,9 +176,20 @@ bool UniformTextureMapping::load(const Draw& draw) {
   const GLenum target = static_cast<GLenum>(binding->mTarget);
   const int unit = chooseUnit(target, name);
   if (unit < 0) return false;
-  mState.bindTexture(unit, target, name);
+  GLES20State::TextureUnitData& slot = mState.mTextureUnits[static_cast<size_t>(unit)];
+  const bool cube = target == GL_TEXTURE_CUBE_MAP;
+  if ((cube ? slot.mTextureCube : slot.mTexture2D) == name &&
+      (cube ? slot.mTexture2D : slot.mTextureCube) == 0) {
+    slot.mUsed = true;  // bound already: no unit switch
+  } else {
+    mState.bindTexture(unit, target, name);
+  }
   GLES20State::TextureData& data = mState.textureData(name);
   const GLFunctions& gl = gl::api();
+  if (data.mWrapS != binding->mWrapS || data.mWrapT != binding->mWrapT ||
+      data.mMagFilter != binding->mMagFilter || data.mMinFilter != binding->mMinFilter) {
+    mState.setActiveTexture(unit);  // parameters go to the active unit's texture
+  }
   if (data.mWrapS != binding->mWrapS) {
     gl.glTexParameteri(target, GL_TEXTURE_WRAP_S, binding->mWrapS);
     data.mWrapS = binding->mWrapS;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "EmbeddedJvm.h"
 #include "GLRecorder.h"
@@ -12,6 +13,8 @@
 #include "render/RenderState.h"
 #include "render/gles20/GLES20Op.h"
 #include "resources/ShaderMapping.h"
+#include "resources/TextureData.h"
+#include "resources/TextureLoader.h"
 
 // Draw records replayed on a headless context: what the GL thread makes of a
 // record, pixel by pixel and call by call.
@@ -185,45 +188,85 @@ TEST(DrawReplay, QuadsDepthAndBlending) {
   expectNear({p[0], p[1], p[2], 255}, {0, 128, 128, 255}, 2);
 }
 
-TEST(DrawReplay, TextureUnitsAndNearestTexels) {
+// Four texels of RGBA, uploaded again whenever the texture is re-created.
+class Texels : public TextureData {
+ public:
+  explicit Texels(std::array<unsigned char, 16> bytes) : mBytes(bytes) {}
+  const JAccess* getClassAccess() const override { return nullptr; }
+  void loadTextureData(TextureLoader& loader) override {
+    ++mCalls;
+    loader.loadData(0, 0, mBytes.data(), 16);
+  }
+  std::array<unsigned char, 16> mBytes;
+  int mCalls = 0;
+};
+
+TEST(DrawReplay, TexturesAndALostContext) {
   Replay r;
   TAVRIN_REQUIRE_GL(r.mGL);
-  const int program = r.program(kVertex,
-                                "precision mediump float;\n"
-                                "uniform sampler2D u_Texture;\n"
-                                "varying vec2 v_uv;\n"
-                                "void main() { gl_FragColor = texture2D(u_Texture, v_uv); }\n");
-  const GLFunctions& gl = gl::system();
-  GLuint texture = 0;
-  gl.glGenTextures(1, &texture);
-  gl.glBindTexture(GL_TEXTURE_2D, texture);
-  // Rows bottom up: red, green; blue, white.
-  const unsigned char texels[] = {255, 0, 0,   255, 0,   255, 0,   255,
-                                  0,   0, 255, 255, 255, 255, 255, 255};
-  gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-  r.mOp.getState().clear();  // bound behind the cache's back
-  r.mOp.getState().initTextureUnits();
-  const int handle = r.mOp.genClientHandle(HandleLookup::HANDLE_TEXTURE);
-  r.mOp.mapHandle(handle, texture, HandleLookup::HANDLE_TEXTURE);
-
+  const int program = r.program(
+      kVertex,
+      "precision mediump float;\n"
+      "uniform sampler2D u_Texture;\n"
+      "uniform sampler2D u_Tint;\n"
+      "varying vec2 v_uv;\n"
+      "void main() { gl_FragColor = texture2D(u_Texture, v_uv) * texture2D(u_Tint, v_uv); }\n");
+  // Rows bottom up: red, green; blue, white. The tint is yellow, so blue turns
+  // black: a sampler left on the other texture shows at once.
+  SmartPointer<Texels> image =
+      new Texels({255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
+  SmartPointer<Texels> tint =
+      new Texels({255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255});
   SmartPointer<Draw> d = r.quad(program, 0, 0, -5, 2);
-  d->mTextures.push_back({ShaderMapping::addCustomMapping("u_Texture"), GL_TEXTURE_2D, handle,
-                          GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE, GL_NEAREST, GL_NEAREST});
+  for (Texels* data : {image.get(), tint.get()}) {
+    GLES20Op::CreateTexture record;
+    record.mHandle = r.mOp.genClientHandle(HandleLookup::HANDLE_TEXTURE);
+    record.mWidth = record.mHeight = 2;
+    record.mData = data;
+    r.mOp.createTexture(record);
+    d->mTextures.push_back(
+        {ShaderMapping::addCustomMapping(data == image.get() ? "u_Texture" : "u_Tint"),
+         GL_TEXTURE_2D, record.mHandle, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE, GL_NEAREST,
+         GL_NEAREST});
+  }
+  auto expectPicture = [] {
+    expectNear(Replay::pixel(16, 16), {255, 0, 0, 255}, 0);
+    expectNear(Replay::pixel(48, 16), {0, 255, 0, 255}, 0);
+    expectNear(Replay::pixel(16, 48), {0, 0, 0, 255}, 0);
+    expectNear(Replay::pixel(48, 48), {255, 255, 0, 255}, 0);
+  };
   r.frame({d.get()});
-  expectNear(Replay::pixel(16, 16), {255, 0, 0, 255}, 0);
-  expectNear(Replay::pixel(48, 16), {0, 255, 0, 255}, 0);
-  expectNear(Replay::pixel(16, 48), {0, 0, 255, 255}, 0);
-  expectNear(Replay::pixel(48, 48), {255, 255, 255, 255}, 0);
+  expectPicture();
+  std::vector<unsigned char> before(64 * 64 * 4);
+  gl::system().glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, before.data());
 
-  // A second frame sends nothing for the texture: unit, binding and
+  // A second frame sends nothing for the textures: units, bindings and
   // parameters are cached.
+  {
+    tavrintest::GLRecorder calls;
+    d->mTargetDirty = false;
+    r.frame({d.get()});
+    EXPECT_EQ(calls.count("glBindTexture") + calls.count("glTexParameteri") +
+                  calls.count("glUniform1i") + calls.count("glActiveTexture"),
+              0u)
+        << calls.describe();
+  }
+
+  // A new context: the draw itself brings back exactly what it uses, each
+  // texture re-created in the middle of the draw.
+  HeadlessGL next(64, 64);
+  ASSERT_TRUE(next.ok());
+  r.mOp.initSurface();
   tavrintest::GLRecorder calls;
-  d->mTargetDirty = false;
   r.frame({d.get()});
-  EXPECT_EQ(calls.count("glBindTexture") + calls.count("glTexParameteri") +
-                calls.count("glUniform1i") + calls.count("glActiveTexture"),
-            0u)
-      << calls.describe();
+  EXPECT_EQ(calls.count("glGenBuffers"), 2u);
+  EXPECT_EQ(calls.count("glCreateProgram"), 1u);
+  EXPECT_EQ(calls.count("glGenTextures"), 2u);
+  EXPECT_EQ(image->mCalls, 2);
+  EXPECT_EQ(tint->mCalls, 2);
+  std::vector<unsigned char> after(64 * 64 * 4);
+  gl::system().glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, after.data());
+  EXPECT_EQ(before, after);
 }
 
 TEST(DrawReplay, LightsMaterialsAndCustomValues) {

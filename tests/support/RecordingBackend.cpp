@@ -1,11 +1,13 @@
 #include "RecordingBackend.h"
 
 #include "render/Condition.h"
+#include "render/RenderState.h"
 #include "resources/FrameBuffer.h"
 #include "resources/RenderBuffer.h"
 #include "resources/ShaderProgram.h"
 #include "resources/Texture.h"
 #include "resources/VertexBuffer.h"
+#include "scene/GeometryNode.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -52,10 +54,15 @@ RenderTarget* RecordingBackend::getDefaultRenderTarget() {
   return mScreen.get();
 }
 
-void RecordingBackend::draw(RenderTarget* target, const RenderState&, const Camera&,
-                            const GeometryNode&, const Mesh&, Material&, ShaderProgram* program) {
+// "draw <target> <program|none> <node name>", plus " blend" when the state
+// switches blending on.
+void RecordingBackend::draw(RenderTarget* target, const RenderState& state, const Camera&,
+                            const GeometryNode& node, const Mesh&, Material&,
+                            ShaderProgram* program) {
   ++mDraws;
-  log(format("draw %d %s", targetId(target), program ? "program" : "none"));
+  bool blend = state.has(RenderState::BLEND_ENABLED) && state.getBlendEnabled();
+  log(format("draw %d %s %s%s", targetId(target), program ? "program" : "none",
+             node.getName().c_str(), blend ? " blend" : ""));
 }
 
 void RecordingBackend::beginFrame(RenderTarget* target) {

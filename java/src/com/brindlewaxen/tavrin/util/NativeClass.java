@@ -13,6 +13,17 @@ package com.brindlewaxen.tavrin.util;
  * <p>After {@code close()} the peer's methods do nothing and answer 0, false or
  * null. A peer is meant for one thread at a time.
  *
+ * <p>Where collected peers are freed. Dropping the last reference to a native object
+ * runs its destructor, and a scene node's or a light's destructor detaches and notifies
+ * nodes of the scene, which the thread that owns the scene may be reading at that very
+ * moment. So the first thread that calls {@code RenderManager.traverse} becomes the scene
+ * thread (until it ends), and from then on the reaper does not free collected peers
+ * itself: it queues them, and the scene thread releases the queue at each {@code
+ * traverse} and whenever it makes or closes a peer (one volatile read and a compare on
+ * those paths). A scene thread that pauses for long can call {@link #releaseCollected()}.
+ * Before any traverse, and after the scene thread ended, the reaper frees directly as
+ * before. {@code close()} always frees on the thread that calls it.
+ *
  * <p>The library must be loaded first: {@code System.loadLibrary("tavrincore")}.
  */
 public abstract class NativeClass implements AutoCloseable {
@@ -31,6 +42,7 @@ public abstract class NativeClass implements AutoCloseable {
   protected NativeClass(long address) {
     mNativeAddress = address;
     mLink = address != 0 ? PeerReaper.track(this, address) : null;
+    PeerReaper.releaseQueued();
   }
 
   /**
@@ -43,6 +55,15 @@ public abstract class NativeClass implements AutoCloseable {
     if (mLink != null) {
       mLink.release();
     }
+    PeerReaper.releaseQueued();
+  }
+
+  /**
+   * On the scene thread, frees the native objects of peers collected since it last made,
+   * closed or traversed anything; on any other thread does nothing.
+   */
+  public static void releaseCollected() {
+    PeerReaper.releaseQueued();
   }
 
   /** True until {@link #close()} was called (or the peer never had a native object). */

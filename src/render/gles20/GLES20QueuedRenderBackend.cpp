@@ -396,6 +396,7 @@ void GLES20QueuedRenderBackend::keepTextureData(const SmartPointer<TextureData>&
   jobject object = data->getJavaImplLocal();
   if (self != nullptr && object != nullptr && !env->ExceptionCheck()) {
     env->CallVoidMethod(self, sJava.mKeep, object);
+    env->ExceptionCheck();  // the checked VM wants the check before the next call
   }
   env->DeleteLocalRef(object);
   env->DeleteLocalRef(self);

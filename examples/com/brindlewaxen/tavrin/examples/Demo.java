@@ -323,6 +323,7 @@ public final class Demo {
 
   /** Builds the scene, renders run.frames frames and answers the last one's pixels. */
   static int[] render(Run run) {
+    System.loadLibrary("tavrincore");
     GLES20QueuedRenderBackend backend = new GLES20QueuedRenderBackend();
     try (HostGLThread gl = new HostGLThread(backend, run.width, run.height)) {
       if (!gl.isAvailable()) {
@@ -340,11 +341,12 @@ public final class Demo {
       state.setCullFaceEnabled(true);
       state.setClearColor(0.07f, 0.09f, 0.13f, 1);
       Light light = new Light();
-      light.setPosition(3, 5, 4);
+      light.setType(Light.TYPE_POSITIONED);
       light.setAmbient(0.25f, 0.25f, 0.3f, 1);
       light.setDiffuse(0.9f, 0.85f, 0.8f, 1);
       light.setSpecular(1, 1, 1, 1);
       LightSource lamp = new LightSource().setLight(light);
+      lamp.getTransform().translate(3, 5, 4);
       root.addChild(lamp);
       root.setLight(lamp, true);
 
@@ -356,6 +358,7 @@ public final class Demo {
       FrameBuffer screen = new FrameBuffer(side, side)
           .addColorBuffer(screenPixels)
           .setDepthBuffer(new RenderBuffer(side, side, GL_DEPTH_COMPONENT16));
+      screen.create(backend);
       Camera screenCamera = new Camera();
       screenCamera.setPerspectiveProjection(0.1f, 20, 45);
       screenCamera.setViewPort(side, side);
@@ -368,7 +371,7 @@ public final class Demo {
       GeometryNode floor = node(box(3, 0.05f, 2), material(shader, checker, 1, 1, 1, 1),
           0, -0.55f, 0);
       GeometryNode cube = node(box(0.5f, 0.5f, 0.5f),
-          material(shader, checker, 0.6f, 0.8f, 1, 1), -1.2f, 0, 0.3f);
+          material(shader, checker, 0.8f, 0.9f, 1, 1), -1.2f, 0, 0.3f);
       GeometryNode ball = node(sphere(0.6f, 16, 24),
           material(shader, checker, 1, 0.35f, 0.3f, 0.55f), 1.1f, 0.1f, 0.6f);
       RenderState blend = ball.getRenderState();
@@ -396,6 +399,8 @@ public final class Demo {
         spinner.getTransform().setIdentity();
         spinner.getTransform().rotate(20 + frame * 3, 0.3f, 1, 0.2f);
         long start = System.nanoTime();
+        // Frame scheduling is the application's: each target to be redrawn is marked.
+        screen.setDirty(true);
         gl.recordFrame(() -> {
           manager.traverse(root);
           manager.render(backend, backend.getDefaultRenderTarget());

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "math/Matrix4.h"
+#include "render/DrawRecord.h"
 #include "render/RenderState.h"
 #include "runtime/Buffer.h"
 #include "runtime/ObjectBase.h"
@@ -16,7 +17,7 @@
 // the application thread may rewrite it only at 0. The application thread
 // rebuilds only the parts whose sources changed (the "seen" memo below); the
 // GL thread reads the rest.
-class Draw : public ObjectBase {
+class Draw : public DrawRecord {
  public:
   // One custom uniform value: its mapping code, element count, value type
   // and the value bytes. Boolean types (11 to 14) are held widened, one int

@@ -48,7 +48,7 @@ bool DrawRecorder::record(Draw& d, RenderBackend& backend, RenderTarget* target,
   if (program == nullptr) return false;
   const SmartPointer<RenderBackend> self(&backend);
   if (!program->isLoaded()) program->load(self);
-  if (material.needsLoad()) material.load(self);
+  if (!material.isLoaded()) material.load(self);
   if (program->getId() == 0) return false;
 
   Draw::Memo& memo = d.mSeen;

@@ -77,11 +77,9 @@ bool GLES20QueuedRenderBackend::addCode(int code) {
 }
 
 void GLES20QueuedRenderBackend::pushDelete(int type, int code, int handle) {
-  {
-    std::lock_guard<std::recursive_mutex> lock(mMutex);
-    if (!recording()) return;
-  }
-  // No lock from here on: deletes come from any thread, reapers included.
+  // No lock: deletes come from any thread, reapers included. One that races
+  // with destroy runs after the next surface, on emptied tables: a no-op.
+  if (!recording()) return;
   if (mDeletes[type].enqueue(handle)) mCodes.enqueue(code);
 }
 
@@ -377,6 +375,16 @@ void GLES20QueuedRenderBackend::getShaderProgramBinary(
   record.mResult = result;
   std::lock_guard<std::recursive_mutex> lock(mMutex);
   if (recording()) addToQueue<OP_READ_PROGRAM_BINARY>(std::move(record));
+}
+
+bool GLES20QueuedRenderBackend::queueDraw(const SmartPointer<Draw>& draw) {
+  if (!draw) return false;
+  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  if (!recording()) return false;
+  draw->addPending();
+  if (addToQueue<OP_DRAW>(SmartPointer<Draw>(draw))) return true;
+  draw->dropPending();
+  return false;
 }
 
 void GLES20QueuedRenderBackend::purgeDraws() {

@@ -103,6 +103,9 @@ class GLES20QueuedRenderBackend : public RenderBackend {
                               const SmartPointer<GLES20AsyncResult>& result);
   void frameCompleted();
   void waitCompletion();
+  // Queues a recorded draw: its pending count rises, the queue holds a
+  // reference until the GL thread ran it. False when nothing was queued.
+  bool queueDraw(const SmartPointer<Draw>& draw);
   // Queued draws are skipped unread; their pending counts drop at once.
   void purgeDraws();
   void keepTextureData(const SmartPointer<TextureData>& data);
@@ -182,7 +185,8 @@ class GLES20QueuedRenderBackend : public RenderBackend {
     queue.pop_front();
     return true;
   }
-  // A recording may go on: the backend is not destroyed. Caller holds the mutex.
+  // A recording may go on: the backend is not destroyed. Records check it
+  // under the mutex, so destroy drains everything they queue.
   bool recording() const {
     return mPhase != DESTROYED;
   }
@@ -238,7 +242,8 @@ class GLES20QueuedRenderBackend : public RenderBackend {
   SmartPointer<GLES20ScreenTarget> mScreen;
   int mDraws = 0;
   int mDrawsLastFrame = 0;
-  Phase mPhase = NO_SURFACE;
+  // Written on the GL thread under the mutex; deletes read it without one.
+  std::atomic<Phase> mPhase{NO_SURFACE};
   std::atomic<std::thread::id> mGLThread{};
   jthrowable mJavaException = nullptr;  // global reference
   std::mutex mLentMutex;

@@ -1,13 +1,13 @@
 #include "render/gles20/DrawRecorder.h"
 #include "render/gles20/GLES20QueuedRenderBackend.h"
 
-#if __has_include("render/DrawCache.h")
 #include "resources/Material.h"
 #include "scene/GeometryNode.h"
 
 SmartPointer<Draw> GLES20QueuedRenderBackend::takeDrawRecord(const GeometryNode& node) {
-  DrawCache& cache = node.getDrawCache();
-  SmartPointer<Draw> record = static_cast<Draw*>(cache.getRecord().get());
+  // The cache belongs to the draw path, even on a node drawn as const.
+  GeometryNode::DrawCache& cache = const_cast<GeometryNode&>(node).getDrawCache();
+  SmartPointer<Draw> record = static_cast<Draw*>(cache.mRecord.get());
   if (record && record->getPending() > 0) {
     // On the GL thread the wait returns at once: the queued draw would replay
     // with this draw's values. There, and whenever the wait could not end the
@@ -17,7 +17,7 @@ SmartPointer<Draw> GLES20QueuedRenderBackend::takeDrawRecord(const GeometryNode&
   }
   if (!record) {
     record = new (std::nothrow) Draw();
-    cache.setRecord(record.get());
+    cache.mRecord = record.get();
   }
   return record;
 }
@@ -31,16 +31,5 @@ void GLES20QueuedRenderBackend::draw(RenderTarget* target, const RenderState& st
       !DrawRecorder::record(*record, *this, target, state, camera, node, mesh, material, program)) {
     return;
   }
-  record->addPending();
-  std::lock_guard<std::recursive_mutex> lock(mMutex);
-  if (!recording() || !addToQueue<OP_DRAW>(record)) record->dropPending();
+  queueDraw(record);
 }
-
-#else
-
-void GLES20QueuedRenderBackend::draw(RenderTarget*, const RenderState&, const Camera&,
-                                     const GeometryNode&, const Mesh&, Material&, ShaderProgram*) {
-  ++mDraws;
-}
-
-#endif

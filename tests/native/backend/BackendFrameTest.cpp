@@ -209,3 +209,32 @@ TEST(Backend, UploadCopiesItsBytes) {
     backend->destroy();
   });
 }
+
+// Purged draws drop their pending counts at once and are skipped unread;
+// the clear queued between them still runs, in order.
+TEST(BackendThreads, PurgeDrawsKeepsOtherWork) {
+  GLThread thread;
+  TAVRIN_REQUIRE_GL_THREAD(thread);
+  SmartPointer<Backend> backend = new Backend();
+  thread.call([&] { backend->onSurfaceCreated(); });
+  SmartPointer<Draw> first = new Draw(), second = new Draw(), kept = new Draw();
+  RenderTarget* screen = backend->getDefaultRenderTarget();
+  backend->queueDraw(first);
+  backend->clearRenderTarget(screen, GL_COLOR_BUFFER_BIT, 0, 1.0f, 1, 0, 0, 1);
+  backend->queueDraw(second);
+  backend->queueDraw(first);
+  backend->clearRenderTarget(screen, GL_COLOR_BUFFER_BIT, 0, 1.0f, 0, 1, 0, 1);
+  EXPECT_EQ(first->getPending(), 2);
+  backend->purgeDraws();
+  EXPECT_EQ(first->getPending(), 0);
+  EXPECT_EQ(second->getPending(), 0);
+  backend->queueDraw(kept);
+  backend->frameCompleted();
+  replay(thread, *backend).get();
+  EXPECT_EQ(kept->getPending(), 0);
+  EXPECT_EQ(first->getStrongCount(), 1);
+  thread.call([&] {
+    expectNear(readPixel(1, 1), 0, 255, 0, 255);
+    backend->destroy();
+  });
+}

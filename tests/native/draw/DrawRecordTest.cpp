@@ -24,7 +24,7 @@ class FakeNode : public SceneNode {
 class FakeMaterial : public ObjectBase, public Generational {
  public:
   const SmartPointer<ShaderProgram>& getShader() const { return mShader; }
-  bool needsLoad() const { return false; }
+  bool isLoaded() const { return true; }
   void load(const SmartPointer<RenderBackend>&) {}
   int getNumTextures() const { return 0; }
   SmartPointer<Texture> getTexture(unsigned) const { return nullptr; }

@@ -1,8 +1,4 @@
 #include <gtest/gtest.h>
-
-// Runs once the geometry node keeps its draw record (the backend draws only then).
-#if __has_include("render/DrawCache.h")
-
 #include <cstring>
 #include <vector>
 
@@ -299,7 +295,7 @@ TEST(Frame, PurgedDrawsKeepClearsAndCreationsInOrder) {
   s.backend->clearRenderTarget(nullptr, GL_COLOR_BUFFER_BIT, 0, 1, 0, 1, 0, 1);
   s.manager->traverse(s.root.get());
   s.manager->render(s.backend.get(), s.backend->getDefaultRenderTarget());
-  SmartPointer<Draw> record = static_cast<Draw*>(node->getDrawCache().getRecord().get());
+  SmartPointer<Draw> record = static_cast<Draw*>(node->getDrawCache().mRecord.get());
   ASSERT_TRUE(record);
   EXPECT_GT(record->getPending(), 0);
   s.backend->purgeDraws();
@@ -356,5 +352,3 @@ TEST(Frame, ALostContextGivesTheSamePicture) {
 }
 
 }  // namespace
-
-#endif

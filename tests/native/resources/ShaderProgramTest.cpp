@@ -7,27 +7,13 @@
 #include "render/Camera.h"
 #include "render/RenderState.h"
 #include "resources/JavaEffect.h"
+#include "resources/Material.h"
+#include "resources/Mesh.h"
 #include "resources/ShaderProgram.h"
 #include "runtime/JAccess.h"
+#include "scene/GeometryNode.h"
 
 namespace {
-
-// Stands in for the draw's geometry node, mesh and material: a native object
-// whose peer is of the Java class the effect's signature names.
-class StandIn : public NativeClass {
- public:
-  explicit StandIn(const JAccess* access) : mAccess(access) {}
-  const JAccess* getClassAccess() const override { return mAccess; }
-
- private:
-  const JAccess* mAccess;
-};
-
-JAccessClass<StandIn> sNodeClass{"com/brindlewaxen/tavrin/GeometryNode"};
-JAccessClass<StandIn> sMeshClass{"com/brindlewaxen/tavrin/geometry/Mesh"};
-JAccessClass<StandIn> sMaterialClass{"com/brindlewaxen/tavrin/material/Material"};
-const int sBound =
-    (sNodeClass.init(nullptr), sMeshClass.init(nullptr), sMaterialClass.init(nullptr), 0);
 
 const char* kEffect = "com/brindlewaxen/tavrin/testing/RecordingEffect";
 
@@ -94,9 +80,9 @@ TEST(ShaderProgram, JavaEffectsAreWrappedAndReachJavaWithThePeers) {
   EXPECT_TRUE(env->IsSameObject(sWrapper->getJavaImplLocal(), effect));
 
   SmartPointer<Camera> camera = new Camera();
-  SmartPointer<StandIn> node = new StandIn(&sNodeClass);
-  SmartPointer<StandIn> mesh = new StandIn(&sMeshClass);
-  SmartPointer<StandIn> material = new StandIn(&sMaterialClass);
+  SmartPointer<GeometryNode> node = new GeometryNode();
+  SmartPointer<Mesh> mesh = new Mesh();
+  SmartPointer<Material> material = new Material();
   SmartPointer<RenderState> state = new RenderState();
   const NativeClass* objects[] = {camera.get(), node.get(), mesh.get(), material.get(),
                                   state.get()};

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -419,6 +420,59 @@ TEST(DrawReplay, UnusableRecordsDrawNothing) {
   EXPECT_EQ(enabled, 0);
   r.frame({base.get()});
   expectNear(Replay::pixel(32, 32), {255, 0, 0, 255}, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DrawReplay, ClearsOfTargetsAndSlots) {
+  Replay r;
+  TAVRIN_REQUIRE_GL(r.mGL);
+  const int colour = r.program(kVertex, kColour);
+  auto withState = [&](const std::function<void(RenderState&)>& change) {
+    SmartPointer<RenderState> s = new RenderState();
+    s->set(*r.mState);
+    change(*s);
+    SmartPointer<Draw> d = r.quad(colour, 0, 0, -5);
+    Replay::colour(*d, "u_Color", 1, 0, 0, 1);
+    d->mStateMask = s->getMask();
+    d->mState = s->getValues();
+    return d;
+  };
+  // Slot 3 twice in a frame clears once; slots 0 and 32 never.
+  SmartPointer<Draw> slot3 = withState([](RenderState& s) { s.setClear(GL_DEPTH_BUFFER_BIT, 3); });
+  SmartPointer<Draw> slot0 = withState([](RenderState& s) { s.setClear(GL_DEPTH_BUFFER_BIT, 0); });
+  SmartPointer<Draw> slot32 =
+      withState([](RenderState& s) { s.setClear(GL_DEPTH_BUFFER_BIT, 32); });
+  r.frame({slot3.get()});  // warm: the dirty target's clear counts the slot too
+  {
+    tavrintest::GLRecorder calls;
+    r.mOp.beginFrame();
+    for (Draw* d : {slot3.get(), slot3.get(), slot0.get(), slot32.get()}) {
+      d->mTargetDirty = false;
+      d->addPending();
+      r.mOp.draw(d);
+    }
+    EXPECT_EQ(calls.count("glClear"), 1u) << calls.describe();
+  }
+  // A dirty target under depth writes off is cleared whole: the mask goes on
+  // around the clear only. Without the field nothing is toggled.
+  SmartPointer<Draw> noWrites = withState([](RenderState& s) { s.setDepthMask(false); });
+  r.frame({noWrites.get()});
+  {
+    tavrintest::GLRecorder calls;
+    r.frame({noWrites.get()});
+    EXPECT_EQ(calls.count("glDepthMask"), 2u) << calls.describe();
+  }
+  SmartPointer<Draw> absent = r.quad(colour, 0, 0, -5);
+  absent->mStateMask &= ~(1u << RenderState::DEPTH_MASK);
+  r.mOp.getState().mRenderState.set(0, RenderState::Values{});  // the cache holds no depth mask
+  {
+    tavrintest::GLRecorder calls;
+    r.frame({absent.get()});
+    EXPECT_EQ(calls.count("glDepthMask"), 0u) << calls.describe();
+  }
 }
 
 }  // namespace

@@ -14,7 +14,18 @@
 #include "render/Camera.h"
 #include "render/RenderState.h"
 #include "render/gles20/GLES20Op.h"
+#include "render/gles20/GLES20QueuedRenderBackend.h"
+#include "render/graph/DefaultRenderer.h"
+#include "render/graph/RenderManager.h"
+#include "render/graph/RendererNode.h"
+#include "resources/CustomUniform.h"
+#include "resources/Material.h"
 #include "resources/ShaderMapping.h"
+#include "scene/GeometryNode.h"
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 extern "C" jint JNI_OnLoad(JavaVM* vm, void* reserved);
 
@@ -179,6 +190,120 @@ void BM_ReplayMoving(benchmark::State& bench) {
 }
 BENCHMARK(BM_ReplayStatic)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReplayMoving)->Unit(benchmark::kMicrosecond);
+
+// The application thread's half: 1,000 geometry nodes (50 meshes, 10
+// materials) traversed and recorded into the GL backend, a GL thread
+// replaying each frame. Manual time is the record alone.
+void record(benchmark::State& bench, bool moving) {
+  if (!startJava()) {
+    bench.SkipWithError("no Java VM");
+    return;
+  }
+  SmartPointer<GLES20QueuedRenderBackend> backend = new GLES20QueuedRenderBackend();
+  std::unique_ptr<tavrintest::HeadlessGL> context;
+  std::promise<bool> ready;
+  std::atomic<bool> stop{false};
+  std::thread glThread([&] {
+    context.reset(new tavrintest::HeadlessGL(64, 64));
+    if (context->ok()) backend->onSurfaceCreated();
+    ready.set_value(context->ok());
+    while (!stop.load()) backend->runFrame();
+    backend->destroy();
+    context.reset();
+  });
+  if (!ready.get_future().get()) {
+    stop = true;
+    backend->frameCompleted();
+    glThread.join();
+    bench.SkipWithError("no headless GL context");
+    return;
+  }
+  SmartPointer<SceneNode> root = new SceneNode();
+  root->getRenderState()->setDefaults();
+  root->getRenderState()->setDepthTestEnabled(true);
+  SmartPointer<RendererNode> top = new RendererNode();
+  SmartPointer<DefaultRenderer> renderer = new DefaultRenderer();
+  SmartPointer<Camera> camera = new Camera();
+  camera->setPerspectiveProjection(0.1f, 100, 60);
+  camera->setViewPort(64, 64);
+  camera->setLookAt(Vector3(0, 0, 30), Vector3(0, 0, 0), Vector3(0, 1, 0));
+  renderer->setCamera(camera);
+  top->setRenderer(renderer.get());
+  root->addChild(top);
+  std::vector<SmartPointer<Mesh>> meshes;
+  for (int m = 0; m < Scene::kMeshes; ++m) {
+    const float v[] = {-0.4f, -0.4f, 0, 0, 0, 0.4f,  -0.4f, 0, 1, 0,
+                       0.4f,  0.4f,  0, 1, 1, -0.4f, 0.4f,  0, 0, 1};
+    const short i[] = {0, 1, 2, 0, 2, 3};
+    SmartPointer<VertexBuffer> data = new VertexBuffer();
+    data->init(v, 20);
+    SmartPointer<VertexBuffer> indices = new VertexBuffer();
+    indices->init(i, 6);
+    SmartPointer<Mesh> mesh = new Mesh();
+    mesh->setVertexData(0, data);
+    mesh->addEntry(0, "a_Position", GL_FLOAT, 3, 0);
+    mesh->addEntry(0, "a_TexCoord0", GL_FLOAT, 2, 12);
+    mesh->setIndices(indices);
+    mesh->setMeshType(GL_TRIANGLES);
+    mesh->calculateAABB();
+    meshes.push_back(mesh);
+  }
+  std::vector<SmartPointer<Material>> materials;
+  for (int k = 0; k < Scene::kPrograms; ++k) {
+    SmartPointer<ShaderProgram> program = new ShaderProgram();
+    program->setVertexSource(kVertex);
+    program->setFragmentSource(kFragment);
+    SmartPointer<Material> material = new Material();
+    material->setShader(program);
+    material->setTransparent(false);
+    const float rgba[] = {1, 0.5f, static_cast<float>(k) / Scene::kPrograms, 1};
+    material->getCustomUniforms()
+        .getCustomUniform("u_Color", true)
+        ->setValue(CustomUniform::TYPE_VECTOR4, rgba);
+    materials.push_back(material);
+  }
+  std::vector<SmartPointer<GeometryNode>> nodes;
+  for (int n = 0; n < Scene::kDraws; ++n) {
+    SmartPointer<GeometryNode> node = new GeometryNode();
+    node->setMesh(meshes[static_cast<size_t>(n % Scene::kMeshes)]);
+    node->setMaterial(materials[static_cast<size_t>(n % Scene::kPrograms)]);
+    node->getTransform()->translate(static_cast<float>(n % 40) - 20,
+                                    static_cast<float>(n / 40) - 12, 0);
+    top->addChild(node);
+    nodes.push_back(node);
+  }
+  SmartPointer<RenderManager> manager = new RenderManager();
+  float shift = 0.01f;
+  for (auto _ : bench) {
+    if (moving) {
+      shift = -shift;
+      for (const SmartPointer<GeometryNode>& node : nodes)
+        node->getTransform()->translate(shift, 0, 0);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    backend->getDefaultRenderTarget()->setDirty(true);
+    manager->setFrameDirty();
+    manager->traverse(root.get());
+    manager->render(backend.get(), backend->getDefaultRenderTarget());
+    backend->frameCompleted();
+    const auto end = std::chrono::steady_clock::now();
+    bench.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    backend->waitCompletion();  // the replay, outside the time
+  }
+  bench.counters["draws"] = backend->getNumDrawCallsLastFrame();
+  stop = true;
+  backend->frameCompleted();
+  glThread.join();
+}
+
+void BM_RecordStatic(benchmark::State& bench) {
+  record(bench, false);
+}
+void BM_RecordMoving(benchmark::State& bench) {
+  record(bench, true);
+}
+BENCHMARK(BM_RecordStatic)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecordMoving)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

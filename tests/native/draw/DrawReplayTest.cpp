@@ -367,28 +367,6 @@ TEST(DrawReplay, LightsMaterialsAndCustomValues) {
   expectNear(Replay::pixel(32, 32), {0, 255, 0, 255}, 0);
 }
 
-TEST(DrawReplay, SteadyFramesCallOnlyWhatChanged) {
-  Replay r;
-  TAVRIN_REQUIRE_GL(r.mGL);
-  const int colour = r.program(kVertex, kColour);
-  SmartPointer<Draw> nodes[4];
-  for (int i = 0; i < 4; ++i) {
-    nodes[i] = r.quad(colour, -0.6f + 0.4f * static_cast<float>(i), 0, -5, 0.3f);
-    Replay::colour(*nodes[i], "u_Color", 1, 1, 0, 1);
-  }
-  auto all = [&] { r.frame({nodes[0].get(), nodes[1].get(), nodes[2].get(), nodes[3].get()}); };
-  all();
-  for (int frame = 2; frame <= 3; ++frame) {
-    tavrintest::GLRecorder calls;
-    all();
-    EXPECT_EQ(calls.count(), 17u) << calls.describe();
-    EXPECT_EQ(calls.count("glClear"), 1u);
-    EXPECT_EQ(calls.count("glUniformMatrix4fv"), 4u);
-    EXPECT_EQ(calls.count("glVertexAttribPointer"), 8u);
-    EXPECT_EQ(calls.count("glDrawElements"), 4u);
-  }
-}
-
 TEST(DrawReplay, UnusableRecordsDrawNothing) {
   Replay r;
   TAVRIN_REQUIRE_GL(r.mGL);

@@ -194,7 +194,9 @@ BENCHMARK(BM_ReplayMoving)->Unit(benchmark::kMicrosecond);
 // The application thread's half: 1,000 geometry nodes (50 meshes, 10
 // materials) traversed and recorded into the GL backend, a GL thread
 // replaying each frame. Manual time is the record alone.
-void record(benchmark::State& bench, bool moving) {
+enum Change { FORCED, MOVING, UNCHANGED };
+
+void record(benchmark::State& bench, Change change) {
   if (!startJava()) {
     bench.SkipWithError("no Java VM");
     return;
@@ -274,36 +276,46 @@ void record(benchmark::State& bench, bool moving) {
   }
   SmartPointer<RenderManager> manager = new RenderManager();
   float shift = 0.01f;
+  double graphNanos = 0;  // traverse and render, without ending the frame
   for (auto _ : bench) {
-    if (moving) {
+    if (change == MOVING) {
       shift = -shift;
       for (const SmartPointer<GeometryNode>& node : nodes)
         node->getTransform()->translate(shift, 0, 0);
     }
     const auto start = std::chrono::steady_clock::now();
     backend->getDefaultRenderTarget()->setDirty(true);
-    manager->setFrameDirty();
+    if (change != UNCHANGED) manager->setFrameDirty();
     manager->traverse(root.get());
     manager->render(backend.get(), backend->getDefaultRenderTarget());
+    const auto rendered = std::chrono::steady_clock::now();
     backend->frameCompleted();
     const auto end = std::chrono::steady_clock::now();
+    graphNanos += std::chrono::duration<double, std::nano>(rendered - start).count();
     bench.SetIterationTime(std::chrono::duration<double>(end - start).count());
     backend->waitCompletion();  // the replay, outside the time
   }
   bench.counters["draws"] = backend->getNumDrawCallsLastFrame();
+  bench.counters["graph_ns"] = graphNanos / static_cast<double>(bench.iterations());
   stop = true;
   backend->frameCompleted();
   glThread.join();
 }
 
+// Every frame dirty (nothing changed but the flag), every transform moved, and
+// the unchanged scene the render manager skips.
 void BM_RecordStatic(benchmark::State& bench) {
-  record(bench, false);
+  record(bench, FORCED);
 }
 void BM_RecordMoving(benchmark::State& bench) {
-  record(bench, true);
+  record(bench, MOVING);
+}
+void BM_RecordUnchanged(benchmark::State& bench) {
+  record(bench, UNCHANGED);
 }
 BENCHMARK(BM_RecordStatic)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RecordMoving)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecordUnchanged)->UseManualTime()->Unit(benchmark::kNanosecond);
 
 }  // namespace
 

@@ -226,7 +226,7 @@ class MainRenderer : public GraphRenderer {
   SmartPointer<GeometryNode> mAgain;
 };
 
-TEST(Frame, OneNodeInAFramebufferAndOnScreen) {
+TEST(Frame, OneNodeInAFramebufferAndOnScreenThreads) {
   for (bool oneThread : {true, false}) {
     Scene s;
     TAVRIN_REQUIRE_GL_THREAD(s.gl);

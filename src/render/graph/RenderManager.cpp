@@ -1,5 +1,6 @@
 #include "render/graph/RenderManager.h"
 
+#include <algorithm>
 #include <new>
 
 #include "resources/Effect.h"
@@ -207,13 +208,18 @@ RenderManager::~RenderManager() {
   for (const SmartPointer<RenderContextImpl>& context : mAllContexts) context->deactivate();
   mTraverseContext->deactivate();
   if (mRoot) removeMonitoredSource(mRoot.get());
+  for (const SmartPointer<Camera>& camera : mWatchedCameras) removeMonitoredSource(camera.get());
 }
 
 void RenderManager::setFrameDirtyListener(jobject listener) {
   mListener.assign(listener);
 }
 
-void RenderManager::onNotifySourceChange(ChangeSource*, unsigned int mask) {
+void RenderManager::onNotifySourceChange(ChangeSource* source, unsigned int mask) {
+  // A camera's changes are taken here (the root's are reset by traverse).
+  if (source != nullptr && source != static_cast<ChangeSource*>(mRoot.get())) {
+    source->resetChanges();
+  }
   if (mask == 0) return;
   mTraverseDirty.fetch_or(mask);
   unsigned int before = mFrameDirty.fetch_or(mask);
@@ -321,6 +327,7 @@ void RenderManager::traverse(SceneNode* root) {
     mRoot = root;
     if (root == nullptr) {
       clearRendererTree();
+      watchCameras();
       return;
     }
     addMonitoredSource(root);  // delivers the root's pending changes
@@ -373,6 +380,30 @@ void RenderManager::traverseRenderers() {
     info->mRenderer->traverse(*mTraverseContext);
     mTraverseContext->deactivate();
   }
+  watchCameras();
+}
+
+void RenderManager::watchCameras() {
+  mCameraScratch.clear();
+  for (RendererInfo* info : mInfos) {
+    SmartPointer<Camera> camera = info->mRenderer->getCamera();
+    if (camera &&
+        std::find(mCameraScratch.begin(), mCameraScratch.end(), camera) == mCameraScratch.end()) {
+      mCameraScratch.push_back(camera);
+    }
+  }
+  for (const SmartPointer<Camera>& camera : mWatchedCameras) {
+    if (std::find(mCameraScratch.begin(), mCameraScratch.end(), camera) == mCameraScratch.end()) {
+      removeMonitoredSource(camera.get());
+    }
+  }
+  for (const SmartPointer<Camera>& camera : mCameraScratch) {
+    if (std::find(mWatchedCameras.begin(), mWatchedCameras.end(), camera) ==
+        mWatchedCameras.end()) {
+      addMonitoredSource(camera.get());  // delivers its pending changes
+    }
+  }
+  mWatchedCameras.swap(mCameraScratch);
 }
 
 void RenderManager::render(const SmartPointer<RenderBackend>& backend,

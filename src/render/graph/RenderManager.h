@@ -161,9 +161,14 @@ class RenderManager : public NativeClass, protected ChangeSink {
   void withContext(RenderBackend* backend, Camera* parentCamera, RenderTarget* target,
                    const RendererInfo* info, Call call);
   static SmartPointer<Camera> cameraOf(const RendererInfo* info);
+  // Monitors exactly the renderers' own cameras, so that moving one renders
+  // a new frame of an unchanged scene.
+  void watchCameras();
 
   SmartPointer<TraverseContextImpl> mTraverseContext;
   std::vector<RendererInfo*> mInfos;
+  std::vector<SmartPointer<Camera>> mWatchedCameras;
+  std::vector<SmartPointer<Camera>> mCameraScratch;  // reused: a steady frame allocates nothing
   std::vector<RendererInfo*> mMainRenderers;
   std::vector<RendererInfo*> mPreprocessOnly;
   std::vector<RendererInfo*> mTopLevelDependencies;

@@ -121,6 +121,13 @@ TEST(RenderManager, SkipsUnchangedFramesAfterTwoMore) {
   s.host->getChild(0)->setVisible(true);
   EXPECT_TRUE(frame(manager, s.root.get(), f)) << "a change renders again";
   EXPECT_EQ(count(*f.backend, "draw 0 none q"), 1);
+  // Moving the renderer's camera is a change too: the next frame renders and
+  // culls from the new viewpoint.
+  while (frame(manager, s.root.get(), f)) {
+  }
+  s.camera->setPosition(Vector3(5, 0, 0));
+  EXPECT_TRUE(frame(manager, s.root.get(), f)) << "a camera move renders again";
+  EXPECT_EQ(f.backend->getNumDrawCallsLastFrame(), 0) << "the quad is out of view now";
 
   // A change made while a frame renders (a texture loaded during the draw)
   // belongs to the next frame.

@@ -152,11 +152,6 @@ const Draw::SetCustomUniform* GLES20Op::getCustomUniform(int mapping) const {
   return it != mCustomUniforms.end() ? &it->second : nullptr;
 }
 
-void GLES20Op::draw(Draw* record) {
-  if (record == nullptr) return;
-  record->dropPending();
-}
-
 void GLES20Op::setStateDirty() {
   mClearedSlots = 0;
   mState.clear();

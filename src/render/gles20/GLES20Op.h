@@ -10,6 +10,7 @@
 #include "render/gles20/GLES20AsyncResult.h"
 #include "render/gles20/GLES20State.h"
 #include "render/gles20/TextureLoaderContext.h"
+#include "render/gles20/UniformLoaders.h"
 #include "resources/TextureData.h"
 #include "runtime/Buffer.h"
 #include "runtime/SmartPointer.h"
@@ -136,8 +137,9 @@ class GLES20Op : public HandleLookup {
     };
     std::vector<UniformData> mUniforms;
     std::vector<AttributeData> mAttributes;
-    std::unordered_map<int, int> mAttributeLocations;  // mapping code to location
-    std::unordered_map<int, int> mUniformIndices;      // mapping code to mUniforms index
+    std::unordered_map<int, int> mAttributeLocations;            // mapping code to location
+    std::unordered_map<int, int> mUniformIndices;                // mapping code to mUniforms index
+    std::vector<SmartPointer<UniformAttributeLoader>> mLoaders;  // one per uniform, in order
   };
 
   GLES20Op();
@@ -178,6 +180,13 @@ class GLES20Op : public HandleLookup {
   void setCustomUniform(const Draw::SetCustomUniform& record);
   // Runs a queued draw; the record's pending count drops afterwards.
   void draw(Draw* record);
+  void bindUniforms(const Draw& draw, const ShaderProgramData& program);
+  // Feeds a matrix attribute one column per location; answers the locations fed.
+  uint32_t bindLargeAttribute(int location, const ShaderProgramData& program,
+                              const Draw::AttribEntry& entry, const Draw::VertexBuffer* buffer);
+  // The loader of one active uniform.
+  UniformAttributeLoader* readUniformData(int location, int mapping, GLenum type, int count,
+                                          const char* name);
 
   // A compiled shader, or 0.
   GLuint loadShader(GLenum type, const std::string& source);
@@ -219,4 +228,8 @@ class GLES20Op : public HandleLookup {
   SmartPointer<TextureLoaderContext> mLoaderContext;
   int mLastProgram = -1;
   const ShaderProgramData* mLastProgramData = nullptr;
+  // Draw scratch, reused from draw to draw.
+  bool runDraw(const Draw& record);
+  RenderState mDrawState;
+  std::vector<GLuint> mDrawBuffers;
 };

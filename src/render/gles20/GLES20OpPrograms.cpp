@@ -128,6 +128,7 @@ void GLES20Op::readShaderProgram(GLuint program) {
     const int location = gl.glGetUniformLocation(program, name.data());
     data.mUniformIndices[mapping] = static_cast<int>(data.mUniforms.size());
     data.mUniforms.push_back({location, mapping, type, size});
+    data.mLoaders.push_back(readUniformData(location, mapping, type, size, name.data()));
   }
   mProgramData[program] = std::move(data);
 }

@@ -85,11 +85,6 @@ void GLES20QueuedRenderBackend::pushDelete(int type, int code, int handle) {
 
 // ---- application thread ----
 
-void GLES20QueuedRenderBackend::draw(RenderTarget*, const RenderState&, const Camera&,
-                                     const GeometryNode&, const Mesh&, Material&, ShaderProgram*) {
-  ++mDraws;
-}
-
 void GLES20QueuedRenderBackend::beginFrame(RenderTarget*) {
   mDraws = 0;
   std::lock_guard<std::recursive_mutex> lock(mMutex);
@@ -409,6 +404,7 @@ void GLES20QueuedRenderBackend::keepTextureData(const SmartPointer<TextureData>&
   jobject object = data->getJavaImplLocal();
   if (self != nullptr && object != nullptr && !env->ExceptionCheck()) {
     env->CallVoidMethod(self, sJava.mKeep, object);
+    env->ExceptionCheck();  // the checked VM wants the check before the next call
   }
   env->DeleteLocalRef(object);
   env->DeleteLocalRef(self);

@@ -191,6 +191,8 @@ class GLES20QueuedRenderBackend : public RenderBackend {
     return mPhase != DESTROYED;
   }
   void pushDelete(int type, int code, int handle);
+  // The node's record, or a new one when the old one is still queued.
+  SmartPointer<Draw> takeDrawRecord(const GeometryNode& node);
   // An attachment as its record; a render buffer without a handle gets one.
   GLES20Op::CreateFrameBuffer::BufferObject createFrameBufferObject(
       const FrameBuffer::FrameBufferObject& attachment);

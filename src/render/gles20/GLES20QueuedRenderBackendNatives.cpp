@@ -1,16 +1,21 @@
 #include <new>
 
 #include "math/JavaMath.h"
+#include "render/Camera.h"
+#include "render/RenderState.h"
 #include "render/ScopedRenderTarget.h"
 #include "render/gles20/GLES20JavaAsyncResult.h"
 #include "render/gles20/GLES20QueuedRenderBackend.h"
 #include "resources/CustomUniform.h"
 #include "resources/FrameBuffer.h"
+#include "resources/Material.h"
+#include "resources/Mesh.h"
 #include "resources/RenderBuffer.h"
 #include "resources/ShaderProgram.h"
 #include "resources/Texture.h"
 #include "resources/VertexBuffer.h"
 #include "runtime/Natives.h"
+#include "scene/GeometryNode.h"
 
 TAVRIN_BIND_CLASS(GLES20QueuedRenderBackend,
                   "com/brindlewaxen/tavrin/render/GLES20QueuedRenderBackend");
@@ -74,6 +79,26 @@ void JNICALL clearRenderTarget(JNIEnv* env, jobject self, jobject target, jint m
   if (scoped && !env->ExceptionCheck()) {
     b->clearRenderTarget(scoped.get(), mask, stencil, depth, red, green, blue, alpha);
   }
+}
+
+// Every argument but the program must be there; the target falls back to
+// the window's.
+void JNICALL draw(JNIEnv* env, jobject self, jobject target, jobject state, jobject camera,
+                  jobject node, jobject mesh, jobject material, jobject program) {
+  SmartPointer<Backend> b = backend(env, self);
+  SmartPointer<RenderState> s = javamath::peer<RenderState>(env, state);
+  SmartPointer<Camera> c = javamath::peer<Camera>(env, camera);
+  SmartPointer<GeometryNode> n = javamath::peer<GeometryNode>(env, node);
+  SmartPointer<Mesh> m = javamath::peer<Mesh>(env, mesh);
+  SmartPointer<Material> mat = javamath::peer<Material>(env, material);
+  SmartPointer<ShaderProgram> p = javamath::peer<ShaderProgram>(env, program);
+  if (!b || !s || !c || !n || !m || !mat || env->ExceptionCheck()) return;
+  if (target == nullptr) {
+    b->draw(nullptr, *s, *c, *n, *m, *mat, p.get());
+    return;
+  }
+  ScopedRenderTarget scoped(env, target);
+  if (scoped && !env->ExceptionCheck()) b->draw(scoped.get(), *s, *c, *n, *m, *mat, p.get());
 }
 
 // A backend operation on one resource peer; null and closed peers do nothing.
@@ -211,6 +236,12 @@ const JNINativeMethod kMethods[] = {
                   (onResource<RenderBuffer, &Backend::deleteRenderBuffer>)),
     TAVRIN_METHOD("getTextureId", "(" TAVRIN_PATH "texture/Texture;[I)V", getTextureId),
     TAVRIN_METHOD("setCustomUniform", "(" TAVRIN_PATH "util/CustomUniform;)V", setCustomUniform),
+    TAVRIN_METHOD("draw",
+                  "(" TAVRIN_PATH "render/RenderTarget;" TAVRIN_PATH
+                  "render/RenderState;" TAVRIN_PATH "Camera;" TAVRIN_PATH
+                  "GeometryNode;" TAVRIN_PATH "geometry/Mesh;" TAVRIN_PATH
+                  "material/Material;" TAVRIN_PATH "shaders/ShaderProgram;)V",
+                  draw),
     TAVRIN_METHOD("beginWaitCompletion", "()J", beginWaitCompletion),
     TAVRIN_METHOD("endWaitCompletion", "(J)V", endWaitCompletion),
     TAVRIN_METHOD("getShaderProgramBinaryLength", "(" TAVRIN_PATH "shaders/ShaderProgram;[I)V",

@@ -1,5 +1,10 @@
 package com.brindlewaxen.tavrin.render;
 
+import com.brindlewaxen.tavrin.Camera;
+import com.brindlewaxen.tavrin.GeometryNode;
+import com.brindlewaxen.tavrin.geometry.Mesh;
+import com.brindlewaxen.tavrin.material.Material;
+
 import com.brindlewaxen.tavrin.geometry.VertexBuffer;
 import com.brindlewaxen.tavrin.graphicsdata.texture.TextureData;
 import com.brindlewaxen.tavrin.shaders.ShaderProgram;
@@ -80,6 +85,18 @@ public class GLES20QueuedRenderBackend extends RenderBackend {
    */
   public native void clearRenderTarget(RenderTarget target, int mask, int stencil, float depth,
       float red, float green, float blue, float alpha);
+
+  /**
+   * Application thread: records one draw of a node's mesh with its accumulated render
+   * state, seen through camera, into target (null: the window). The program may be null
+   * (the material's shader is used). Only the parts of the node's draw record whose
+   * sources changed are copied again. Nothing is recorded when an argument but the
+   * program is missing, without a program, or for a mesh that cannot be drawn safely
+   * (an entry without its buffer, indices past the vertices). Normally called by the
+   * render manager.
+   */
+  public native void draw(RenderTarget target, RenderState state, Camera camera,
+      GeometryNode node, Mesh mesh, Material material, ShaderProgram program);
 
   /** Application thread: uploads a copy of the buffer's bytes as they are now. */
   public native void createVertexBuffer(VertexBuffer buffer);

@@ -70,9 +70,9 @@ GLES20QueuedRenderBackend::~GLES20QueuedRenderBackend() {
   }
 }
 
-bool GLES20QueuedRenderBackend::addCode(int code) {
+bool GLES20QueuedRenderBackend::addCode(int code, bool wake) {
   const bool pushed = mCodes.enqueue(code);
-  mWork.notify_all();
+  if (wake) mWork.notify_all();
   return pushed;
 }
 
@@ -88,7 +88,9 @@ void GLES20QueuedRenderBackend::pushDelete(int type, int code, int handle) {
 void GLES20QueuedRenderBackend::beginFrame(RenderTarget*) {
   mDraws = 0;
   std::lock_guard<std::recursive_mutex> lock(mMutex);
-  if (recording()) addCode(OP_BEGIN_FRAME);
+  // Not worth a wake-up: an unchanged frame is begun and never ended, and a
+  // frame that records anything wakes the GL thread with its next code.
+  if (recording()) addCode(OP_BEGIN_FRAME, false);
 }
 
 void GLES20QueuedRenderBackend::endFrame() {

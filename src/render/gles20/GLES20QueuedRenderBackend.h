@@ -174,7 +174,9 @@ class GLES20QueuedRenderBackend : public RenderBackend {
     mWork.notify_all();
     return pushed;
   }
-  bool addCode(int code);
+  // wake: whether the GL thread should look now. A code that completes
+  // nothing on its own (a frame's begin) waits for the next one.
+  bool addCode(int code, bool wake = true);
   // Moves the oldest record of the code's queue out; false when there is none.
   template <int Code, class Record>
   bool takeRecord(Record& out) {

@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "RatioReporter.h"
 #include "math/AABB.h"
 #include "render/Camera.h"
@@ -45,27 +46,6 @@
 #include "resources/Mesh.h"
 #include "resources/ShaderProgram.h"
 #include "scene/GeometryNode.h"
-
-// Every heap allocation of the process is counted, so a benchmark can show
-// that a steady frame allocates nothing.
-extern "C" void* __libc_malloc(size_t);
-extern "C" void* __libc_calloc(size_t, size_t);
-extern "C" void* __libc_realloc(void*, size_t);
-namespace {
-std::atomic<long> sAllocations{0};
-}
-extern "C" void* malloc(size_t size) {
-  sAllocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_malloc(size);
-}
-extern "C" void* calloc(size_t count, size_t size) {
-  sAllocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_calloc(count, size);
-}
-extern "C" void* realloc(void* block, size_t size) {
-  sAllocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_realloc(block, size);
-}
 
 namespace {
 
@@ -321,9 +301,9 @@ void setCounters(benchmark::State& state, long allocations, int draws) {
 template <class Scene, class Frame>
 void run(benchmark::State& state, Scene& scene, Frame frame) {
   frame(scene);
-  const long before = sAllocations.load();
+  const long before = benchalloc::count();
   for (auto _ : state) frame(scene);
-  setCounters(state, sAllocations.load() - before, scene.draws());
+  setCounters(state, benchalloc::count() - before, scene.draws());
 }
 
 // The frame after every transform changed; the changes are not timed.
@@ -335,10 +315,10 @@ void runMoved(benchmark::State& state, Scene& scene) {
   for (auto _ : state) {
     state.PauseTiming();
     scene.moveAll();
-    const long before = sAllocations.load();
+    const long before = benchalloc::count();
     state.ResumeTiming();
     scene.frame();
-    allocations += sAllocations.load() - before;
+    allocations += benchalloc::count() - before;
   }
   setCounters(state, allocations, scene.draws());
 }
@@ -358,10 +338,10 @@ void BM_moved_osg(benchmark::State& s) {
 void BM_unchanged_ours(benchmark::State& s) {
   Ours& o = ours();
   for (int i = 0; i < 3; ++i) o.frame();  // past the two frames after a change
-  const long before = sAllocations.load();
+  const long before = benchalloc::count();
   for (auto _ : s) o.frame();
   s.counters["allocs_per_frame"] =
-      static_cast<double>(sAllocations.load() - before) / static_cast<double>(s.iterations());
+      static_cast<double>(benchalloc::count() - before) / static_cast<double>(s.iterations());
 }
 
 BENCHMARK(BM_static_ours)->Name("frame static/ours")->Unit(benchmark::kMicrosecond);

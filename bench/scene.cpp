@@ -14,30 +14,10 @@
 #include <random>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "math/AABB.h"
 #include "scene/LightSource.h"
 #include "scene/SceneNode.h"
-
-// Every heap allocation of the process is counted, so a benchmark can show
-// that a steady read allocates nothing.
-extern "C" void* __libc_malloc(size_t);
-extern "C" void* __libc_calloc(size_t, size_t);
-extern "C" void* __libc_realloc(void*, size_t);
-namespace {
-std::atomic<long> sAllocations{0};
-}
-extern "C" void* malloc(size_t size) {
-  sAllocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_malloc(size);
-}
-extern "C" void* calloc(size_t count, size_t size) {
-  sAllocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_calloc(count, size);
-}
-extern "C" void* realloc(void* block, size_t size) {
-  sAllocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_realloc(block, size);
-}
 
 namespace {
 
@@ -103,24 +83,24 @@ void BM_ReadAfterRootMove(benchmark::State& state) {
   Tree tree = buildTree();
   readAll(tree);
   float step = 1e-3f;
-  const long before = sAllocations.load();
+  const long before = benchalloc::count();
   for (auto _ : state) {
     tree.root->getTransform()->translate(step, 0, 0);  // every world value is stale now
     step = -step;
     benchmark::DoNotOptimize(readAll(tree));
   }
-  setCounters(state, tree, sAllocations.load() - before);
+  setCounters(state, tree, benchalloc::count() - before);
 }
 BENCHMARK(BM_ReadAfterRootMove)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadUnchanged(benchmark::State& state) {
-  const long building = sAllocations.load();
+  const long building = benchalloc::count();
   Tree tree = buildTree();
-  state.counters["allocs_to_build"] = static_cast<double>(sAllocations.load() - building);
+  state.counters["allocs_to_build"] = static_cast<double>(benchalloc::count() - building);
   readAll(tree);
-  const long before = sAllocations.load();
+  const long before = benchalloc::count();
   for (auto _ : state) benchmark::DoNotOptimize(readAll(tree));
-  setCounters(state, tree, sAllocations.load() - before);
+  setCounters(state, tree, benchalloc::count() - before);
 }
 BENCHMARK(BM_ReadUnchanged)->Unit(benchmark::kMicrosecond);
 
@@ -167,12 +147,12 @@ void printMemory() {
 int main(int argc, char** argv) {
   printMemory();
   {
-    const long before = sAllocations.load();
+    const long before = benchalloc::count();
     {
       AABB box;
       benchmark::DoNotOptimize(&box);
     }
-    std::printf("memory: a box on the stack makes %ld allocations\n", sAllocations.load() - before);
+    std::printf("memory: a box on the stack makes %ld allocations\n", benchalloc::count() - before);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

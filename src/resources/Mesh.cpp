@@ -8,20 +8,6 @@
 
 namespace {
 
-// Bytes of one component of a GL type, as the draw path binds it.
-int componentBytes(int type) {
-  switch (type) {
-    case GL_BYTE:
-    case GL_UNSIGNED_BYTE:
-      return 1;
-    case GL_SHORT:
-    case GL_UNSIGNED_SHORT:
-      return 2;
-    default:
-      return 4;
-  }
-}
-
 int saturate(int64_t value) {
   return static_cast<int>(
       std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
@@ -82,7 +68,7 @@ void Mesh::addEntry(int bufferIndex, const std::string& name, int type, int size
     VertexBufferSlot& slot = mSlots[static_cast<size_t>(bufferIndex)];
     mEntries.push_back(MeshEntry{name, bufferIndex, mapping, size, offset, type, SEMANTICS_NONE});
     slot.stride = saturate(static_cast<int64_t>(slot.stride) +
-                           static_cast<int64_t>(size) * componentBytes(type));
+                           static_cast<int64_t>(size) * getComponentBytes(type));
   }
   notifyChange(MESH_CHANGED);
 }
@@ -200,4 +186,17 @@ bool Mesh::checkValid() const {
 void Mesh::onNotifySourceChange(ChangeSource* source, unsigned int mask) {
   notifyChange((mask & VOLUME_CHANGED) != 0 ? MESH_BOUNDS_CHANGED : MESH_CHANGED);
   source->resetChanges();
+}
+
+int Mesh::getComponentBytes(int type) {
+  switch (type) {
+    case GL_BYTE:
+    case GL_UNSIGNED_BYTE:
+      return 1;
+    case GL_SHORT:
+    case GL_UNSIGNED_SHORT:
+      return 2;
+    default:
+      return 4;
+  }
 }

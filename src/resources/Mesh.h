@@ -66,6 +66,9 @@ class Mesh : public NativeClass, public ChangeSource, protected ChangeSink {
   // entry, or a slot index out of range, is dropped. Callers pass the slot's
   // stride before the call as the offset to pack attributes.
   void addEntry(int bufferIndex, const std::string& name, int type, int size, int offset);
+  // Bytes of one component of a GL type, as the draw path binds it: 1 for
+  // bytes, 2 for shorts, 4 otherwise.
+  static int getComponentBytes(int type);
   // Drops every entry; the buffers stay, every stride becomes 0.
   void clearEntries();
   int getNumEntries() const { return static_cast<int>(mEntries.size()); }

@@ -9,19 +9,6 @@
 
 namespace {
 
-int componentBytes(int type) {
-  switch (type) {
-    case GL_BYTE:
-    case GL_UNSIGNED_BYTE:
-      return 1;
-    case GL_SHORT:
-    case GL_UNSIGNED_SHORT:
-      return 2;
-    default:
-      return 4;
-  }
-}
-
 // The buffer's GL-side handle, creating it first when it is not on the GPU; 0
 // for a buffer without bytes.
 int uploadedHandle(RenderBackend& backend, VertexBuffer* buffer) {
@@ -93,7 +80,7 @@ bool DrawRecorder::updateMesh(Draw& d, RenderBackend& backend, const Mesh& mesh,
     const VertexBuffer* buffer = mesh.getVertexData(entry->bufferIndex);
     const int64_t stride = mesh.getStride(entry->bufferIndex);
     const int64_t end = static_cast<int64_t>(highest) * stride + entry->offset +
-                        static_cast<int64_t>(entry->size) * componentBytes(entry->type);
+                        static_cast<int64_t>(entry->size) * Mesh::getComponentBytes(entry->type);
     if (entry->offset < 0 || entry->size < 1 || (highest >= 0 && end > buffer->getSize())) {
       return false;
     }

@@ -20,6 +20,16 @@ bool threw() {
   return env->ExceptionCheck();
 }
 
+jobject peerOf(JNIEnv* env, const NativeClass* object) {
+  if (object == nullptr) return nullptr;
+  jobject peer = object->getLocal();
+  if (peer != nullptr && env->ExceptionCheck()) {
+    env->DeleteLocalRef(peer);
+    return nullptr;
+  }
+  return peer;
+}
+
 void assignIfInstance(JavaObject& held, jobject object, const JClassRef& interface) {
   JNIEnv* env = bootstrap::getEnv();
   if (env == nullptr || env->ExceptionCheck()) return;

@@ -22,6 +22,10 @@ JNIEnv* callable(const JavaObject& object, jmethodID method);
 // threw. False without a VM or on a thread the VM does not know.
 bool threw();
 
+// The Java peer of a native object for a call into Java, as a local reference
+// the caller deletes; null (no call to make) when it cannot be had.
+jobject peerOf(JNIEnv* env, const NativeClass* object);
+
 // Holds object when it implements the interface, else nothing.
 void assignIfInstance(JavaObject& held, jobject object, const JClassRef& interface);
 

@@ -8,8 +8,19 @@
 
 #include "particle/BoxDomain.h"
 #include "particle/ConstParticleFrequency.h"
+#include "particle/GravityParticleDriver.h"
+#include "particle/ParticleMesh.h"
+#include "particle/TimeDriver.h"
+#include "particle/TimeSink.h"
+#include "particle/VectorDomainEmitter.h"
 
 namespace {
+
+float* floats(NativeBuffer* block) {
+  float* f = static_cast<float*>(block->lockPtr());
+  block->unlockPtr();  // native memory stays put
+  return f;
+}
 
 std::vector<int> counts(ConstParticleFrequency& f, float dt, int n) {
   std::vector<int> out;
@@ -99,4 +110,141 @@ TEST(BoxDomain, IsInsideIsStrictAndTheFallRuleNeedsASecondComponent) {
   EXPECT_TRUE(box.isInside(one, 1));
   EXPECT_FALSE(box.isInside(farOne, 1)) << "no second component to read";
   EXPECT_TRUE(box.isInside(farOne, 2));
+}
+
+TEST(TimeSink, RemovesBelowZeroAndNaNBySwappingInTheLast) {
+  SmartPointer<ParticleMesh> mesh = new ParticleMesh();
+  mesh->init(8);
+  TimeDriver().initParticles(mesh);
+  mesh->addParticles(5);
+  const float times[5] = {-1, 5, -2, 7, -3};
+  for (int i = 0; i < 5; ++i) {
+    floats(mesh->getPositionData())[3 * i] = static_cast<float>(i);
+    floats(mesh->getParticleData(ParticleMesh::TIME_LEFT))[i] = times[i];
+  }
+  TimeSink sink;
+  EXPECT_TRUE(sink.sinkParticles(mesh));
+  ASSERT_EQ(mesh->getNumParticles(), 2);
+  EXPECT_EQ(mesh->getDrawCount(), 2);
+  const float* x = floats(mesh->getPositionData());
+  EXPECT_EQ(x[0], 3);
+  EXPECT_EQ(x[3], 1);
+  EXPECT_EQ(x[6], 2);
+  EXPECT_EQ(x[9], 4);
+  EXPECT_EQ(x[12], 0);
+
+  // NaN goes (it would live for ever), exactly 0 stays for this step.
+  float* t = floats(mesh->getParticleData(ParticleMesh::TIME_LEFT));
+  t[0] = std::numeric_limits<float>::quiet_NaN();
+  t[1] = 0;
+  EXPECT_TRUE(sink.sinkParticles(mesh));
+  ASSERT_EQ(mesh->getNumParticles(), 1);
+  EXPECT_EQ(floats(mesh->getPositionData())[0], 1);
+
+  SmartPointer<ParticleMesh> bare = new ParticleMesh();
+  bare->init(4);
+  bare->addParticles(2);
+  EXPECT_FALSE(sink.sinkParticles(bare)) << "no time-left data";
+  EXPECT_EQ(bare->getNumParticles(), 2);
+  EXPECT_FALSE(sink.sinkParticles(nullptr));
+}
+
+TEST(Drivers, GravityIsSemiImplicitAndBothDriversSkipMissingDataAndBadSteps) {
+  SmartPointer<ParticleMesh> mesh = new ParticleMesh();
+  mesh->init(4);
+  GravityParticleDriver gravity;
+  gravity.init(Vector3(0, -8, 0));
+  mesh->addParticles(1);
+  floats(mesh->getPositionData())[1] = 0;
+  EXPECT_FALSE(gravity.updateParticles(0.25f, mesh)) << "no velocity data yet";
+  gravity.initParticles(mesh);
+  EXPECT_FALSE(mesh->isAttribute(ParticleMesh::VELOCITY));
+  EXPECT_EQ(mesh->getParticleData(ParticleMesh::VELOCITY)->getKind(),
+            mesh->getPositionData()->getKind());
+  VertexBuffer* slot0 = mesh->getVertexData(0);
+  const float velocity[] = {-2, -4, -6}, position[] = {-0.5f, -1.5f, -3.0f};
+  for (int step = 0; step < 3; ++step) {
+    slot0->setInGpuMem(VertexBuffer::GPU_ISSUED);
+    EXPECT_TRUE(gravity.updateParticles(0.25f, mesh));
+    EXPECT_EQ(floats(mesh->getParticleData(ParticleMesh::VELOCITY))[1], velocity[step]);
+    EXPECT_EQ(floats(mesh->getPositionData())[1], position[step]);
+    EXPECT_EQ(slot0->getInGpuMem(), VertexBuffer::GPU_PENDING) << "positions dirty";
+  }
+  for (float dt :
+       {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    EXPECT_FALSE(gravity.updateParticles(dt, mesh));
+    EXPECT_EQ(floats(mesh->getPositionData())[1], -3.0f);
+  }
+
+  TimeDriver time;
+  EXPECT_FALSE(time.updateParticles(0.5f, mesh)) << "no time-left data yet";
+  time.initParticles(mesh);
+  floats(mesh->getParticleData(ParticleMesh::TIME_LEFT))[0] = 1;
+  EXPECT_TRUE(time.updateParticles(0.25f, mesh));
+  EXPECT_FALSE(time.updateParticles(std::numeric_limits<float>::quiet_NaN(), mesh));
+  EXPECT_EQ(floats(mesh->getParticleData(ParticleMesh::TIME_LEFT))[0], 0.75f);
+  EXPECT_FALSE(time.updateParticles(0.25f, nullptr));
+}
+
+TEST(VectorDomainEmitter, ZeroesBlocksWithoutADomainAndNeedsAFrequency) {
+  SmartPointer<ParticleMesh> mesh = new ParticleMesh();
+  mesh->init(4);
+  mesh->addParticleData(ParticleMesh::VELOCITY, false);
+  SmartPointer<VectorDomainEmitter> emitter = new VectorDomainEmitter();
+  emitter->initParticles(mesh);
+  EXPECT_TRUE(emitter->emitParticles(1.0f, mesh));
+  EXPECT_EQ(mesh->getNumParticles(), 0) << "no frequency, no particles";
+
+  // A dead particle's values must not carry into a new one.
+  mesh->addParticles(2);
+  for (int i = 0; i < 6; ++i) {
+    floats(mesh->getPositionData())[i] = 7;
+    floats(mesh->getParticleData(ParticleMesh::VELOCITY))[i] = 7;
+  }
+  mesh->removeParticle(1);
+  mesh->removeParticle(0);
+  SmartPointer<ConstParticleFrequency> two = new ConstParticleFrequency();
+  two->init(2.0f);
+  emitter->init(3.0f, nullptr, nullptr, two);
+  EXPECT_TRUE(emitter->emitParticles(0.001f, mesh));
+  ASSERT_EQ(mesh->getNumParticles(), 2);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(floats(mesh->getPositionData())[i], 0);
+    EXPECT_EQ(floats(mesh->getParticleData(ParticleMesh::VELOCITY))[i], 0);
+  }
+  EXPECT_EQ(floats(mesh->getParticleData(ParticleMesh::TIME_LEFT))[1], 3.0f);
+
+  // A count the mesh cannot hold ends the step.
+  EXPECT_FALSE(emitter->emitParticles(1e30f, mesh));
+  EXPECT_EQ(mesh->getNumParticles(), 2);
+}
+
+TEST(Pipeline, EmitAgeFallAndSinkGrowThenHoldSteady) {
+  SmartPointer<ParticleMesh> mesh = new ParticleMesh();
+  mesh->init(16);
+  SmartPointer<BoxDomain> positions = new BoxDomain(), velocities = new BoxDomain();
+  positions->init(Vector3(0, 0, 0), Vector3(1, 1, 1));
+  velocities->init(Vector3(0, 5, 0), Vector3(1, 1, 1));
+  SmartPointer<ConstParticleFrequency> frequency = new ConstParticleFrequency();
+  frequency->init(1.0f);
+  VectorDomainEmitter emitter;
+  emitter.init(0.0625f, positions, velocities, frequency);
+  TimeDriver time;
+  GravityParticleDriver gravity;
+  gravity.init(Vector3(0, -9.8f, 0));
+  TimeSink sink;
+  emitter.initParticles(mesh);
+  time.initParticles(mesh);
+  gravity.initParticles(mesh);
+  std::vector<int> live, capacity;
+  for (int frame = 1; frame <= 8; ++frame) {
+    EXPECT_TRUE(emitter.emitParticles(0.015625f, mesh));
+    EXPECT_TRUE(time.updateParticles(0.015625f, mesh));
+    EXPECT_TRUE(gravity.updateParticles(0.015625f, mesh));
+    EXPECT_TRUE(sink.sinkParticles(mesh));
+    live.push_back(mesh->getNumParticles());
+    capacity.push_back(mesh->getNumAllocatedParticles());
+  }
+  EXPECT_EQ(live, (std::vector<int>{15, 31, 46, 62, 63, 62, 63, 63}));
+  EXPECT_EQ(capacity, (std::vector<int>{16, 48, 48, 96, 96, 96, 96, 96}));
 }

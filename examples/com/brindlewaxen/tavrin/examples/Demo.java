@@ -34,6 +34,8 @@ import javax.imageio.ImageIO;
  * Renders a small scene headless and writes it as a PNG: a lit, textured cube and
  * floor, a half-transparent sphere, and a screen in the back that shows what a second
  * camera sees (a render-to-texture pass: a framebuffer filled by a dependency renderer).
+ * On the right a fountain of points runs the particle stages, native and Java ones mixed
+ * (see {@link Fountain}); its start positions are random, so it differs from run to run.
  *
  * <p>Usage: {@code Demo [--width W] [--height H] [--frames N] [--out FILE]}.
  */
@@ -84,6 +86,9 @@ public final class Demo {
       + "        * pow(max(dot(n, h), 0.0), u_MaterialSpecularExponent);\n"
       + "  gl_FragColor = vec4(c, base.a);\n"
       + "}\n";
+
+  /** Fountain steps before the first frame: past the 128 it takes to fill up. */
+  static final int FOUNTAIN_WARMUP = 140;
 
   /** Where the screen showing the second camera's view stands (its centre). */
   static final float[] PANEL = {0.2f, 0.9f, -1.6f};
@@ -291,9 +296,17 @@ public final class Demo {
     File out = new File("docs/demo.png");
     double recordMicros;
     double replayMicros;
+    int fountainSteps;
+    int fountainLive;
+    boolean fountainSteady;
   }
 
   public static void main(String[] args) throws IOException {
+    run(args);
+  }
+
+  /** Renders and writes the picture as the options say; answers what the run measured. */
+  static Run run(String[] args) throws IOException {
     Run run = new Run();
     for (int i = 0; i + 1 < args.length; i += 2) {
       switch (args[i]) {
@@ -319,6 +332,9 @@ public final class Demo {
         + run.height + ")");
     System.out.printf("%d frames: record %.1f us, replay %.1f us per frame (mean after the"
         + " first)%n", run.frames, run.recordMicros, run.replayMicros);
+    System.out.printf("fountain: %d points live after %d steps (%s)%n", run.fountainLive,
+        run.fountainSteps, run.fountainSteady ? "1000 from step 128 on" : "not steady");
+    return run;
   }
 
   /** Builds the scene, renders run.frames frames and answers the last one's pixels. */
@@ -392,12 +408,21 @@ public final class Demo {
       screenNode.addChild(spinner);
       mainNode.addChild(screenNode);
 
+      // The fountain has been running for a while when the first frame is drawn; it then
+      // takes one step per frame.
+      Fountain fountain = new Fountain(2.3f, -0.5f, 0.9f);
+      mainNode.addChild(fountain.getNode());
+      while (fountain.getSteps() < FOUNTAIN_WARMUP) {
+        fountain.step();
+      }
+
       RenderManager manager = new RenderManager();
       List<Long> record = new ArrayList<>();
       List<Long> replay = new ArrayList<>();
       for (int frame = 0; frame < run.frames; ++frame) {
         spinner.getTransform().setIdentity();
         spinner.getTransform().rotate(20 + frame * 3, 0.3f, 1, 0.2f);
+        fountain.step();
         long start = System.nanoTime();
         // Frame scheduling is the application's: each target to be redrawn is marked.
         screen.setDirty(true);
@@ -416,6 +441,9 @@ public final class Demo {
       }
       run.recordMicros = meanMicros(record);
       run.replayMicros = meanMicros(replay);
+      run.fountainSteps = fountain.getSteps();
+      run.fountainLive = fountain.getLive();
+      run.fountainSteady = fountain.isSteady();
       return gl.readPixels();
     }
   }

@@ -9,8 +9,9 @@ import javax.imageio.ImageIO;
 
 /**
  * The demo's smoke test: renders a small picture into the given file and checks its
- * size and a few pixels (the background, and the screen that shows the framebuffer).
- * Exits with status 1 on a mismatch.
+ * size and a few pixels (the background, and the screen that shows the framebuffer), and
+ * that the fountain held exactly 1,000 points from step 128 on. The fountain's start
+ * positions are random, so no pixel checked lies near it. Exits with status 1 on a mismatch.
  */
 public final class DemoSmoke {
   private DemoSmoke() {}
@@ -18,8 +19,10 @@ public final class DemoSmoke {
   public static void main(String[] args) throws IOException {
     int width = 160;
     int height = 100;
-    Demo.main(new String[] {"--width", "" + width, "--height", "" + height, "--frames", "3",
-        "--out", args[0]});
+    Demo.Run run = Demo.run(new String[] {"--width", "" + width, "--height", "" + height,
+        "--frames", "3", "--out", args[0]});
+    check(run.fountainSteady && run.fountainLive == 1000,
+        "fountain: " + run.fountainLive + " points after " + run.fountainSteps + " steps");
     BufferedImage image = ImageIO.read(new File(args[0]));
     check(image.getWidth() == width && image.getHeight() == height,
         "size " + image.getWidth() + " x " + image.getHeight());

@@ -4,6 +4,19 @@
 
 #include "particle/ParticleMesh.h"
 
+namespace {
+
+// Semi-implicit Euler over n floats: the new velocity moves the position.
+inline void integrate(float* __restrict pos, float* __restrict vel, const float* step, int n,
+                      float dt) {
+  for (int k = 0; k < n; ++k) {
+    vel[k] += step[k];
+    pos[k] += vel[k] * dt;
+  }
+}
+
+}  // namespace
+
 void GravityParticleDriver::initParticles(const SmartPointer<ParticleMesh>& mesh) {
   if (mesh) mesh->addParticleData(ParticleMesh::VELOCITY, false);
 }
@@ -16,15 +29,13 @@ bool GravityParticleDriver::updateParticles(float dt, const SmartPointer<Particl
   float* pos = p.floats();
   float* vel = v.floats();
   if (pos == nullptr || vel == nullptr) return false;
-  const float gx = mGravity.x * dt, gy = mGravity.y * dt, gz = mGravity.z * dt;
-  for (int i = 0; i < count; ++i, pos += 3, vel += 3) {
-    vel[0] += gx;
-    vel[1] += gy;
-    vel[2] += gz;
-    pos[0] += vel[0] * dt;
-    pos[1] += vel[1] * dt;
-    pos[2] += vel[2] * dt;
-  }
+  // Four particles are twelve floats: the gravity pattern repeats every
+  // twelve, so the compiler can vectorise the block.
+  float step[12];
+  for (int k = 0; k < 12; ++k) step[k] = mGravity[k % 3] * dt;
+  int i = 0;
+  for (; i + 4 <= count; i += 4) integrate(pos + 3 * i, vel + 3 * i, step, 12, dt);
+  integrate(pos + 3 * i, vel + 3 * i, step, 3 * (count - i), dt);
   mesh->setPositionDataDirty();
   mesh->setParticleDataDirty(ParticleMesh::VELOCITY);
   return true;

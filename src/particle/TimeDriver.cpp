@@ -14,7 +14,12 @@ bool TimeDriver::updateParticles(float dt, const SmartPointer<ParticleMesh>& mes
   ParticleMesh::BlockLock t(mesh->getParticleData(ParticleMesh::TIME_LEFT), 4, count);
   float* timeLeft = t.floats();
   if (timeLeft == nullptr) return false;
-  for (int i = 0; i < count; ++i) timeLeft[i] -= dt;
+  // In blocks of eight the compiler vectorises the subtraction.
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    for (int k = 0; k < 8; ++k) timeLeft[i + k] -= dt;
+  }
+  for (; i < count; ++i) timeLeft[i] -= dt;
   mesh->setParticleDataDirty(ParticleMesh::TIME_LEFT);
   return true;
 }

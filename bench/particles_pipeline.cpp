@@ -29,17 +29,23 @@
 #include <osgUtil/CullVisitor>
 
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include <jni.h>
+
 #include "AllocationCounter.h"
 #include "RatioReporter.h"
 #include "particle/BoxDomain.h"
 #include "particle/ConstParticleFrequency.h"
 #include "particle/GravityParticleDriver.h"
+#include "particle/JavaParticleDriver.h"
+#include "particle/JavaParticleFrequency.h"
+#include "particle/JavaVectorDomain.h"
 #include "particle/ParticleMesh.h"
 #include "particle/TimeDriver.h"
 #include "particle/TimeSink.h"
@@ -47,6 +53,8 @@
 #include "render/graph/RenderManager.h"
 #include "scene/GeometryNode.h"
 #include "scene/SceneNode.h"
+
+extern "C" jint JNI_OnLoad(JavaVM* vm, void* reserved);
 
 namespace {
 
@@ -238,6 +246,86 @@ void BM_steady_allocations(benchmark::State& s) {
   s.counters["allocs_per_1000_frames"] = static_cast<double>(allocations);
 }
 BENCHMARK(BM_steady_allocations)->Name("steady 1000 frames/ours")->Iterations(1);
+
+// A VM with the library loaded, for the stages written in Java (the bench
+// jar's ParticleBench classes). Started by the last case only: from then on
+// new meshes keep their blocks in Java buffers.
+JNIEnv* startJava() {
+  static JNIEnv* env = [] {
+    std::string classPath = std::string("-Djava.class.path=") + TAVRIN_BENCH_CLASSPATH;
+    JavaVMOption options[] = {{const_cast<char*>(classPath.c_str()), nullptr}};
+    JavaVMInitArgs args{};
+    args.version = JNI_VERSION_1_8;
+    args.nOptions = 1;
+    args.options = options;
+    JavaVM* vm = nullptr;
+    JNIEnv* made = nullptr;
+    bool ok = JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&made), &args) == JNI_OK &&
+              JNI_OnLoad(vm, nullptr) == JNI_VERSION_1_4;
+    return ok ? made : nullptr;
+  }();
+  return env;
+}
+
+jobject newJava(JNIEnv* env, const char* path, const char* signature, ...) {
+  jclass cls = env->FindClass(path);
+  jmethodID constructor = cls ? env->GetMethodID(cls, "<init>", signature) : nullptr;
+  va_list arguments;
+  va_start(arguments, signature);
+  jobject object = constructor ? env->NewObjectV(cls, constructor, arguments) : nullptr;
+  va_end(arguments);
+  if (cls) env->DeleteLocalRef(cls);
+  return object;
+}
+
+// The same pipeline with a Java frequency, two Java domains and the Java
+// gravity driver: native allocations over 1,000 steady frames.
+void BM_java_allocations(benchmark::State& s) {
+  JNIEnv* env = startJava();
+  jobject fixed =
+      env ? newJava(env, "com/brindlewaxen/tavrin/bench/ParticleBench$Fixed", "()V") : nullptr;
+  jobject flat =
+      fixed ? newJava(env, "com/brindlewaxen/tavrin/bench/ParticleBench$Flat", "()V") : nullptr;
+  jobject gravity = flat ? newJava(env, "com/brindlewaxen/tavrin/bench/ParticleBench$JavaGravity",
+                                   "(FFF)V", 0.0, -9.8, 0.0)
+                         : nullptr;
+  if (gravity == nullptr) {
+    s.SkipWithError("no VM or no bench jar");
+    for (auto _ : s) {
+    }
+    return;
+  }
+  jclass fixedClass = env->GetObjectClass(fixed);
+  env->SetIntField(fixed, env->GetFieldID(fixedClass, "mCount", "I"), 156);
+  env->DeleteLocalRef(fixedClass);
+  SmartPointer<ParticleMesh> mesh = new ParticleMesh();
+  mesh->init(16);
+  SmartPointer<VectorDomain> domain = JavaVectorDomain::toVectorDomain(flat);
+  VectorDomainEmitter emitter;
+  emitter.init(kLifetime, domain, domain, JavaParticleFrequency::toParticleFrequency(fixed));
+  SmartPointer<ParticleDriver> driver = JavaParticleDriver::toParticleDriver(gravity);
+  TimeDriver time;
+  TimeSink sink;
+  emitter.initParticles(mesh);
+  time.initParticles(mesh);
+  driver->initParticles(mesh);
+  auto frame = [&] {
+    emitter.emitParticles(kDt, mesh);
+    time.updateParticles(kDt, mesh);
+    driver->updateParticles(kDt, mesh);
+    sink.sinkParticles(mesh);
+  };
+  for (int i = 0; i < kWarmup; ++i) frame();
+  long allocations = 0;
+  for (auto _ : s) {
+    const long before = benchalloc::count();
+    for (int i = 0; i < 1000; ++i) frame();
+    allocations = benchalloc::count() - before;
+  }
+  s.counters["allocs_per_1000_frames"] = static_cast<double>(allocations);
+  s.counters["live"] = mesh->getNumParticles();
+}
+BENCHMARK(BM_java_allocations)->Name("steady 1000 frames/java stages")->Iterations(1);
 
 }  // namespace
 

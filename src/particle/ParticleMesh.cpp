@@ -40,6 +40,12 @@ SmartPointer<ByteBuffer> nativeOrderBytes(int bytes) {
   return buffer;
 }
 
+// A Java allocation failed: its error is pending, and no JNI call may follow.
+bool javaFailed() {
+  JNIEnv* env = bootstrap::getEnv();
+  return env != nullptr && env->ExceptionCheck();
+}
+
 // Records never share bytes (a != b), and a block's bytes may sit at any
 // address, so the words go through memcpy.
 void swapRecords(unsigned char* x, unsigned char* y, size_t n) {
@@ -130,6 +136,7 @@ bool ParticleMesh::resizeBlock(NativeBuffer& block, int64_t bytes) {
     block.init(storage);
   } else if (block.getSize() != size) {
     block.realloc(size);
+    if (javaFailed()) return false;
   }
   return block.getSize() >= size;
 }
@@ -169,7 +176,7 @@ bool ParticleMesh::updateSize(int capacity) {
     const int before = block->getSize();
     held = resizeBlock(*block, bytesNeeded(block, wanted));
     // The GPU copy has the old size: the draw range would pass it.
-    if (block->getSize() != before) buffer->setDataDirty();
+    if (held && block->getSize() != before) buffer->setDataDirty();
   }
   for (size_t i = 0; i < mCustomData.size() && held; ++i) {
     NativeBuffer* block = mCustomData[i].block.get();

@@ -1,14 +1,16 @@
 // The particle mesh beside plain loops over packed arrays: one integration
 // step of 100,000 particles, and the removal of 1/64 of them per frame at
-// random indices, on the same blocks. The blocks live in native memory (no
-// VM here); with Java direct buffers each lock also asks the VM for the
-// address. Closes with the allocation count of a steady frame.
+// random indices, on the same blocks. The blocks live first in native memory
+// (no VM), then, as on a device, in Java direct buffers, whose address and
+// size each operation asks the VM for. Starts with the allocation count of
+// steady frames (counted before the VM runs, which allocates on its own).
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,7 +18,26 @@
 #include "RatioReporter.h"
 #include "particle/ParticleMesh.h"
 
+extern "C" jint JNI_OnLoad(JavaVM* vm, void* reserved);
+
 namespace {
+
+// The library loaded into a VM: blocks made from now on are direct buffers.
+bool startJava() {
+  static bool started = [] {
+    std::string classPath = std::string("-Djava.class.path=") + TAVRIN_BENCH_CLASSPATH;
+    JavaVMOption options[] = {{const_cast<char*>(classPath.c_str()), nullptr}};
+    JavaVMInitArgs args{};
+    args.version = JNI_VERSION_1_8;
+    args.nOptions = 1;
+    args.options = options;
+    JavaVM* vm = nullptr;
+    JNIEnv* env = nullptr;
+    return JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args) == JNI_OK &&
+           JNI_OnLoad(vm, nullptr) == JNI_VERSION_1_4;
+  }();
+  return started;
+}
 
 constexpr int kParticles = 100000;
 constexpr int kRemovedPerFrame = kParticles / 64;
@@ -46,7 +67,8 @@ void fill(float* f, int n, float base) {
   for (int i = 0; i < n; ++i) f[i] = base + static_cast<float>(i % 97) * 1e-3f;
 }
 
-void BM_Integrate_Mesh(benchmark::State& state) {
+void BM_Integrate_Mesh(benchmark::State& state, bool direct) {
+  if (direct && !startJava()) return state.SkipWithError("no Java VM");
   SmartPointer<ParticleMesh> mesh = makeMesh();
   fill(floats(mesh->getPositionData()), kParticles * 3, 0);
   fill(floats(mesh->getParticleData(ParticleMesh::VELOCITY)), kParticles * 3, 1);
@@ -59,9 +81,9 @@ void BM_Integrate_Mesh(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(kParticles) * static_cast<double>(state.iterations()),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_Integrate_Mesh)->Name("integrate_100k/mesh")->Unit(benchmark::kMicrosecond);
 
-void BM_Integrate_Plain(benchmark::State& state) {
+void BM_Integrate_Plain(benchmark::State& state, bool direct) {
+  if (direct && !startJava()) return state.SkipWithError("no Java VM");
   std::vector<float> p(kParticles * 3), v(kParticles * 3), a(kParticles * 3);
   fill(p.data(), kParticles * 3, 0);
   fill(v.data(), kParticles * 3, 1);
@@ -80,7 +102,6 @@ void BM_Integrate_Plain(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(kParticles) * static_cast<double>(state.iterations()),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_Integrate_Plain)->Name("integrate_100k/plain")->Unit(benchmark::kMicrosecond);
 
 // The same random indices for both sides: drawn below the live count.
 std::vector<unsigned> randomNumbers() {
@@ -90,7 +111,8 @@ std::vector<unsigned> randomNumbers() {
   return r;
 }
 
-void BM_Remove_Mesh(benchmark::State& state) {
+void BM_Remove_Mesh(benchmark::State& state, bool direct) {
+  if (direct && !startJava()) return state.SkipWithError("no Java VM");
   SmartPointer<ParticleMesh> mesh = makeMesh();
   const std::vector<unsigned> r = randomNumbers();
   for (auto _ : state) {
@@ -103,9 +125,9 @@ void BM_Remove_Mesh(benchmark::State& state) {
       static_cast<double>(kRemovedPerFrame) * static_cast<double>(state.iterations()),
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_Remove_Mesh)->Name("remove_1/64_of_100k/mesh")->Unit(benchmark::kMicrosecond);
 
-void BM_Remove_Plain(benchmark::State& state) {
+void BM_Remove_Plain(benchmark::State& state, bool direct) {
+  if (direct && !startJava()) return state.SkipWithError("no Java VM");
   SmartPointer<ParticleMesh> mesh = makeMesh();
   // The mesh's own blocks and record sizes, swapped by a plain loop.
   std::vector<std::pair<unsigned char*, int>> blocks;
@@ -139,7 +161,24 @@ void BM_Remove_Plain(benchmark::State& state) {
       static_cast<double>(kRemovedPerFrame) * static_cast<double>(state.iterations()),
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_Remove_Plain)->Name("remove_1/64_of_100k/plain")->Unit(benchmark::kMicrosecond);
+
+// Native memory first: the VM, once started, stays.
+#define PARTICLE_CASES(suffix, direct)                  \
+  BENCHMARK_CAPTURE(BM_Integrate_Mesh, direct, direct)  \
+      ->Name("integrate_100k" suffix "/mesh")           \
+      ->Unit(benchmark::kMicrosecond);                  \
+  BENCHMARK_CAPTURE(BM_Integrate_Plain, direct, direct) \
+      ->Name("integrate_100k" suffix "/plain")          \
+      ->Unit(benchmark::kMicrosecond);                  \
+  BENCHMARK_CAPTURE(BM_Remove_Mesh, direct, direct)     \
+      ->Name("remove_1/64_of_100k" suffix "/mesh")      \
+      ->Unit(benchmark::kMicrosecond);                  \
+  BENCHMARK_CAPTURE(BM_Remove_Plain, direct, direct)    \
+      ->Name("remove_1/64_of_100k" suffix "/plain")     \
+      ->Unit(benchmark::kMicrosecond)
+PARTICLE_CASES("", false);
+PARTICLE_CASES("_direct", true);
+#undef PARTICLE_CASES
 
 // A frame of adds, removals and integration within capacity.
 void countSteadyFrameAllocations() {

@@ -40,6 +40,32 @@ SmartPointer<ByteBuffer> nativeOrderBytes(int bytes) {
   return buffer;
 }
 
+// A Java allocation failed: its error is pending, and no JNI call may follow.
+bool javaFailed() {
+  JNIEnv* env = bootstrap::getEnv();
+  return env != nullptr && env->ExceptionCheck();
+}
+
+// A block's bytes and size. Native memory and direct buffers are reached
+// without a lock (theirs only counts); arrays and heap buffers are locked,
+// and locked tells so.
+unsigned char* reach(NativeBuffer* block, bool& locked, int64_t& size) {
+  locked = false;
+  if (block->getKind() == NativeBuffer::KIND_BYTE_BUFFER) {
+    ByteBuffer* bytes = block->getByteBuffer().get();
+    if (bytes == nullptr) return nullptr;
+    if (!bytes->isArrayBacked()) {
+      size = bytes->capacity();
+      return static_cast<unsigned char*>(bytes->getPtr());
+    }
+  }
+  auto* data = static_cast<unsigned char*>(block->lockPtr());
+  if (data == nullptr) return nullptr;
+  locked = true;
+  size = block->getSize();
+  return data;
+}
+
 // Records never share bytes (a != b), and a block's bytes may sit at any
 // address, so the words go through memcpy.
 void swapRecords(unsigned char* x, unsigned char* y, size_t n) {
@@ -66,18 +92,16 @@ void swapRecords(unsigned char* x, unsigned char* y, size_t n) {
 
 ParticleMesh::BlockLock::BlockLock(NativeBuffer* block, int64_t recordBytes, int64_t count) {
   if (block == nullptr || recordBytes < 1 || count < 0) return;
-  void* data = block->lockPtr();
+  bool locked = false;
+  int64_t size = 0;
+  unsigned char* data = reach(block, locked, size);
   if (data == nullptr) return;
-  if (static_cast<int64_t>(block->getSize()) < recordBytes * count) {
-    block->unlockPtr();
-    return;
-  }
-  mBlock = block;
-  mData = static_cast<unsigned char*>(data);
+  if (locked) mLocked = block;
+  if (size >= recordBytes * count) mData = data;
 }
 
 ParticleMesh::BlockLock::~BlockLock() {
-  if (mBlock != nullptr) mBlock->unlockPtr();
+  if (mLocked != nullptr) mLocked->unlockPtr();
 }
 
 float* ParticleMesh::BlockLock::floats() const {
@@ -130,6 +154,7 @@ bool ParticleMesh::resizeBlock(NativeBuffer& block, int64_t bytes) {
     block.init(storage);
   } else if (block.getSize() != size) {
     block.realloc(size);
+    if (javaFailed()) return false;
   }
   return block.getSize() >= size;
 }
@@ -169,7 +194,7 @@ bool ParticleMesh::updateSize(int capacity) {
     const int before = block->getSize();
     held = resizeBlock(*block, bytesNeeded(block, wanted));
     // The GPU copy has the old size: the draw range would pass it.
-    if (block->getSize() != before) buffer->setDataDirty();
+    if (held && block->getSize() != before) buffer->setDataDirty();
   }
   for (size_t i = 0; i < mCustomData.size() && held; ++i) {
     NativeBuffer* block = mCustomData[i].block.get();
@@ -253,17 +278,48 @@ bool ParticleMesh::removeParticle(int index) {
 void ParticleMesh::moveDataTo(int a, int b) {
   if (a == b || a < 0 || b < 0) return;
   const int64_t records = static_cast<int64_t>(std::max(a, b)) + 1;
-  auto swapIn = [&](NativeBuffer* block, int bytes) {
-    BlockLock lock(block, bytes, records);
-    if (lock.get() == nullptr) return;
-    swapRecords(lock.get() + static_cast<int64_t>(a) * bytes,
-                lock.get() + static_cast<int64_t>(b) * bytes, static_cast<size_t>(bytes));
+  // Blocks are reached and their records prefetched in batches, then
+  // swapped: the cache misses of the blocks overlap instead of following one
+  // another.
+  struct Pending {
+    NativeBuffer* locked;  // to unlock after the swap, or null
+    unsigned char* x;
+    unsigned char* y;
+    int bytes;
+  };
+  constexpr int kBatch = 8;
+  Pending pending[kBatch];
+  int held = 0;
+  auto swapHeld = [&] {
+    for (int i = 0; i < held; ++i) {
+      swapRecords(pending[i].x, pending[i].y, static_cast<size_t>(pending[i].bytes));
+      if (pending[i].locked != nullptr) pending[i].locked->unlockPtr();
+    }
+    held = 0;
+  };
+  auto take = [&](NativeBuffer* block, int bytes) {
+    if (block == nullptr || bytes < 1) return;
+    bool locked = false;
+    int64_t size = 0;
+    unsigned char* data = reach(block, locked, size);
+    if (data == nullptr) return;
+    if (size < bytes * records) {
+      if (locked) block->unlockPtr();
+      return;
+    }
+    Pending& p = pending[held++];
+    p = {locked ? block : nullptr, data + static_cast<int64_t>(a) * bytes,
+         data + static_cast<int64_t>(b) * bytes, bytes};
+    __builtin_prefetch(p.x, 1);
+    __builtin_prefetch(p.y, 1);
+    if (held == kBatch) swapHeld();
   };
   for (int i = 0; i < getNumVertexBuffers(); ++i) {
     const VertexBuffer* buffer = getVertexData(i);
-    if (buffer != nullptr) swapIn(buffer->getBuffer().get(), getStride(i));
+    if (buffer != nullptr) take(buffer->getBuffer().get(), getStride(i));
   }
-  for (const CustomData& data : mCustomData) swapIn(data.block.get(), data.bytesPerParticle);
+  for (const CustomData& data : mCustomData) take(data.block.get(), data.bytesPerParticle);
+  swapHeld();
 }
 
 SmartPointer<NativeBuffer> ParticleMesh::allocTypedBuffer(int bytes) {

@@ -57,7 +57,7 @@ class ParticleMesh : public Mesh {
     float* floats() const;
 
    private:
-    NativeBuffer* mBlock = nullptr;
+    NativeBuffer* mLocked = nullptr;  // to unlock, or null
     unsigned char* mData = nullptr;
   };
 

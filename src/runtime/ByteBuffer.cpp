@@ -1,6 +1,7 @@
 #include "runtime/ByteBuffer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -195,10 +196,18 @@ void ByteBuffer::set(jobject buffer) {
   mArray.assign(nullptr);
   mArrayOffset = 0;
   mBuffer.assign(nullptr);
+  mDirectAddress = nullptr;
+  mDirectCapacity = 0;
   JNIEnv* env = javaEnv();
   if (env == nullptr || buffer == nullptr) return;
   mBuffer.assign(buffer);
-  if (env->GetDirectBufferAddress(buffer) != nullptr) return;
+  if (void* address = env->GetDirectBufferAddress(buffer)) {
+    // Fixed for the buffer's life: read once, not per access.
+    mDirectAddress = address;
+    mDirectCapacity =
+        static_cast<int>(std::clamp<jlong>(env->GetDirectBufferCapacity(buffer), 0, INT32_MAX));
+    return;
+  }
   jboolean hasArray = env->CallBooleanMethod(buffer, sNio.mHasArray);
   if (env->ExceptionCheck() || !hasArray) return;
   jobject array = env->CallObjectMethod(buffer, sNio.mArray);
@@ -211,16 +220,11 @@ void ByteBuffer::set(jobject buffer) {
 }
 
 bool ByteBuffer::isDirect() const {
-  JNIEnv* env = bootstrap::getEnv();
-  return !mLocal && env != nullptr && !mBuffer.isNull() &&
-         env->GetDirectBufferAddress(mBuffer.get()) != nullptr;
+  return !mLocal && mDirectAddress != nullptr;
 }
 
 void* ByteBuffer::getPtr() const {
-  if (mLocal) return mLocal->getPtr();
-  JNIEnv* env = bootstrap::getEnv();
-  if (env == nullptr || mBuffer.isNull()) return nullptr;
-  return env->GetDirectBufferAddress(mBuffer.get());
+  return mLocal ? mLocal->getPtr() : mDirectAddress;
 }
 
 void* ByteBuffer::lockPtr() {
@@ -251,6 +255,7 @@ void ByteBuffer::unlockPtr() {
 
 int ByteBuffer::capacity() const {
   if (mLocal) return mLocal->getSize();
+  if (mDirectAddress != nullptr) return mDirectCapacity;
   JNIEnv* env = bootstrap::getEnv();
   if (env == nullptr || mBuffer.isNull()) return 0;
   jlong direct = env->GetDirectBufferCapacity(mBuffer.get());
@@ -391,6 +396,8 @@ jobject ByteBuffer::getLocal() const {
       return nullptr;
     }
     mBuffer.assign(buffer);
+    mDirectAddress = to;
+    mDirectCapacity = mLocal->getSize();
     mLocal = nullptr;
     return buffer;
   }

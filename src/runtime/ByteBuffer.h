@@ -83,4 +83,8 @@ class ByteBuffer : public ObjectBase {
   mutable SmartPointer<Buffer> mLocal;
   // Where a heap buffer's bytes begin in its array (a slice starts inside it).
   int mArrayOffset = 0;
+  // A direct buffer's address and capacity, fixed for its life; null and 0
+  // for other modes.
+  mutable void* mDirectAddress = nullptr;
+  mutable int mDirectCapacity = 0;
 };

@@ -249,21 +249,23 @@ TEST(ParticleMesh, IntegrationSemiImplicitEuler) {
 TEST(ParticleMesh, ShrunkAndSharedBlocksAreNeverPassed) {
   SmartPointer<PM> mesh = new PM();
   mesh->init(4);
-  mesh->addParticleData(PM::VELOCITY, false);
   mesh->addParticleData(PM::ACCELERATION, false);
   SmartPointer<NativeBuffer> shared = nativeBlock(0);
   mesh->addParticleData(PM::COLOR, shared, true);
-  mesh->addParticleData(PM::TIME_LEFT, shared, false);
+  mesh->addParticleData(PM::VELOCITY, shared, false);
   EXPECT_EQ(shared->getSize(), 64);  // the larger use wins
   mesh->addParticles(3);
-  mesh->getParticleData(PM::VELOCITY)->realloc(0);
+  NativeBuffer* acceleration = mesh->getParticleData(PM::ACCELERATION);
+  acceleration->realloc(0);
   // Every operation skips the shrunk block, the others go on.
   mesh->calculateVelocityAndPosition(0.5f);
+  mesh->calculatePosition(0.5f);
   EXPECT_TRUE(mesh->removeParticle(0));
   EXPECT_GE(mesh->addParticle(Vector3(1, 1, 1)), 0);
-  EXPECT_GE(mesh->addParticles(10), 0);  // growth resizes the shrunk block again
-  EXPECT_GE(mesh->getParticleData(PM::VELOCITY)->getSize(), 12 * mesh->getNumAllocatedParticles());
-  EXPECT_GE(shared->getSize(), 16 * mesh->getNumAllocatedParticles());
+  EXPECT_GE(mesh->addParticles(10), 0);  // growth sizes the shrunk block again
+  EXPECT_EQ(acceleration->getSize(), 12 * mesh->getNumAllocatedParticles());
+  EXPECT_EQ(shared->getSize(), 16 * mesh->getNumAllocatedParticles());
+  mesh->calculateVelocityAndPosition(0.5f);
   shared->realloc(0);
   mesh->getPositionData()->realloc(7);
   mesh->calculateVelocityAndPosition(0.5f);

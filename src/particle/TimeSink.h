@@ -4,8 +4,7 @@
 #include "runtime/JAccess.h"
 
 // Removes the particles whose time left is below 0 or NaN (exactly 0 stays),
-// moving the last live particle into each hole. The draw range is set once
-// per call.
+// moving the last live particle into each hole.
 class TimeSink : public ParticleSink {
   TAVRIN_NATIVE_CLASS(TimeSink)
 

@@ -30,16 +30,23 @@ public final class ParticleBench {
 
   private ParticleBench() {}
 
-  /** Gravity in Java: the same semi-implicit step as the native driver. */
+  /**
+   * Gravity in Java: the same semi-implicit step as the native driver, over chunks of the
+   * mesh's buffers copied into arrays (plain array loops the JIT vectorises).
+   */
   static final class JavaGravity implements ParticleDriver {
-    private final float mGx;
-    private final float mGy;
-    private final float mGz;
+    private static final int CHUNK = 3 * 1024;
+    private final float[] mGravity;
+    private final float[] mStep = new float[CHUNK];
+    private final float[] mP = new float[CHUNK];
+    private final float[] mV = new float[CHUNK];
+    private FloatBuffer mPositions;
+    private FloatBuffer mVelocities;
+    private int mCapacity = -1;
+    private float mDt = Float.NaN;
 
     JavaGravity(float gx, float gy, float gz) {
-      mGx = gx;
-      mGy = gy;
-      mGz = gz;
+      mGravity = new float[] {gx, gy, gz};
     }
 
     @Override
@@ -52,22 +59,28 @@ public final class ParticleBench {
 
     @Override
     public boolean updateParticles(float dt, ParticleMesh mesh) {
-      FloatBuffer p = floats(mesh, true);
-      FloatBuffer v = floats(mesh, false);
-      int n = 3 * mesh.getNumParticles();
-      float gx = mGx * dt;
-      float gy = mGy * dt;
-      float gz = mGz * dt;
-      for (int i = 0; i < n; i += 3) {
-        float vx = v.get(i) + gx;
-        float vy = v.get(i + 1) + gy;
-        float vz = v.get(i + 2) + gz;
-        v.put(i, vx);
-        v.put(i + 1, vy);
-        v.put(i + 2, vz);
-        p.put(i, p.get(i) + vx * dt);
-        p.put(i + 1, p.get(i + 1) + vy * dt);
-        p.put(i + 2, p.get(i + 2) + vz * dt);
+      views(mesh);
+      if (dt != mDt) {
+        mDt = dt;
+        for (int i = 0; i < CHUNK; ++i) {
+          mStep[i] = mGravity[i % 3] * dt;
+        }
+      }
+      int floats = 3 * mesh.getNumParticles();
+      for (int at = 0; at < floats; at += CHUNK) {
+        int n = Math.min(CHUNK, floats - at);
+        mPositions.position(at);
+        mPositions.get(mP, 0, n);
+        mVelocities.position(at);
+        mVelocities.get(mV, 0, n);
+        for (int i = 0; i < n; ++i) {
+          mV[i] += mStep[i];
+          mP[i] += mV[i] * dt;
+        }
+        mPositions.position(at);
+        mPositions.put(mP, 0, n);
+        mVelocities.position(at);
+        mVelocities.put(mV, 0, n);
       }
       mesh.setPositionDataDirty();
       return true;
@@ -76,12 +89,8 @@ public final class ParticleBench {
     @Override
     public void onRemovedParticles(ParticleMesh mesh, int first, int count) {}
 
-    private FloatBuffer mPositions;
-    private FloatBuffer mVelocities;
-    private int mCapacity = -1;
-
     // Views made again only when the mesh grew (its blocks are new then).
-    private FloatBuffer floats(ParticleMesh mesh, boolean positions) {
+    private void views(ParticleMesh mesh) {
       if (mCapacity != mesh.getNumAllocatedParticles()) {
         mCapacity = mesh.getNumAllocatedParticles();
         mPositions = mesh.getPositionData().getByteBuffer().order(ByteOrder.nativeOrder())
@@ -89,7 +98,6 @@ public final class ParticleBench {
         mVelocities = mesh.getVelocityData().getByteBuffer().order(ByteOrder.nativeOrder())
             .asFloatBuffer();
       }
-      return positions ? mPositions : mVelocities;
     }
   }
 

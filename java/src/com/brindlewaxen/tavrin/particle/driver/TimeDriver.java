@@ -10,6 +10,7 @@ import com.brindlewaxen.tavrin.util.NativeClass;
  * does nothing and answers false. Not thread-safe.
  */
 public final class TimeDriver extends NativeClass implements ParticleDriver {
+  /** A new time driver. */
   public TimeDriver() {
     super(alloc());
     init();

@@ -10,6 +10,7 @@ import com.brindlewaxen.tavrin.util.NativeClass;
  * nothing, when the mesh has no time-left data. Not thread-safe.
  */
 public final class TimeSink extends NativeClass implements ParticleSink {
+  /** A new time sink. */
   public TimeSink() {
     super(alloc());
     init();

@@ -18,6 +18,15 @@
 #include "RatioReporter.h"
 #include "particle/ParticleMesh.h"
 
+// Under callgrind (--collect-atstart=no) only the timed work is counted:
+// instruction counts repeat exactly where the clock of a shared machine does not.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define COUNT_TOGGLE() CALLGRIND_TOGGLE_COLLECT
+#else
+#define COUNT_TOGGLE()
+#endif
+
 extern "C" jint JNI_OnLoad(JavaVM* vm, void* reserved);
 
 namespace {
@@ -74,7 +83,9 @@ void BM_Integrate_Mesh(benchmark::State& state, bool direct) {
   fill(floats(mesh->getParticleData(ParticleMesh::VELOCITY)), kParticles * 3, 1);
   fill(floats(mesh->getParticleData(ParticleMesh::ACCELERATION)), kParticles * 3, -9);
   for (auto _ : state) {
+    COUNT_TOGGLE();
     mesh->calculateVelocityAndPosition(kDt);
+    COUNT_TOGGLE();
     benchmark::ClobberMemory();
   }
   state.counters["ns_per_particle"] =
@@ -89,6 +100,7 @@ void BM_Integrate_Plain(benchmark::State& state, bool direct) {
   fill(v.data(), kParticles * 3, 1);
   fill(a.data(), kParticles * 3, -9);
   for (auto _ : state) {
+    COUNT_TOGGLE();
     float* pp = p.data();
     float* vv = v.data();
     const float* aa = a.data();
@@ -96,6 +108,7 @@ void BM_Integrate_Plain(benchmark::State& state, bool direct) {
       vv[i] += aa[i] * kDt;
       pp[i] += vv[i] * kDt;
     }
+    COUNT_TOGGLE();
     benchmark::ClobberMemory();
   }
   state.counters["ns_per_particle"] =
@@ -116,7 +129,9 @@ void BM_Remove_Mesh(benchmark::State& state, bool direct) {
   SmartPointer<ParticleMesh> mesh = makeMesh();
   const std::vector<unsigned> r = randomNumbers();
   for (auto _ : state) {
+    COUNT_TOGGLE();
     for (unsigned x : r) mesh->removeParticle(static_cast<int>(x % mesh->getNumParticles()));
+    COUNT_TOGGLE();
     state.PauseTiming();
     mesh->addParticles(kRemovedPerFrame);
     state.ResumeTiming();
@@ -142,6 +157,7 @@ void BM_Remove_Plain(benchmark::State& state, bool direct) {
   }
   const std::vector<unsigned> r = randomNumbers();
   for (auto _ : state) {
+    COUNT_TOGGLE();
     int count = kParticles;
     for (unsigned x : r) {
       const int index = static_cast<int>(x % static_cast<unsigned>(count));
@@ -155,6 +171,7 @@ void BM_Remove_Plain(benchmark::State& state, bool direct) {
       }
       count = last;
     }
+    COUNT_TOGGLE();
     benchmark::ClobberMemory();
   }
   state.counters["ns_per_removal"] = benchmark::Counter(

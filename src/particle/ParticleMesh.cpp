@@ -193,8 +193,9 @@ bool ParticleMesh::updateSize(int capacity) {
     if (block == nullptr) continue;
     const int before = block->getSize();
     held = resizeBlock(*block, bytesNeeded(block, wanted));
-    // The GPU copy has the old size: the draw range would pass it.
-    if (held && block->getSize() != before) buffer->setDataDirty();
+    // The GPU copy has the old size, and the draw range would pass it: also
+    // a block that Java had sized already goes up again.
+    if (held && (wanted != mAllocated || block->getSize() != before)) buffer->setDataDirty();
   }
   for (size_t i = 0; i < mCustomData.size() && held; ++i) {
     NativeBuffer* block = mCustomData[i].block.get();

@@ -43,9 +43,10 @@ class ParticleMesh : public Mesh {
     int bytesPerParticle;
   };
 
-  // A block locked for the records 0 .. count-1 of recordBytes each: get() is
-  // null when the block is null, cannot be locked, or is too small (counted
-  // in 64 bits). Unlocks when it goes.
+  // A block's bytes for the records 0 .. count-1 of recordBytes each: get()
+  // is null when the block is null, cannot be reached, or is too small
+  // (counted in 64 bits). Arrays and heap buffers are locked until it goes;
+  // native memory and direct buffers need no lock.
   class BlockLock {
    public:
     BlockLock(NativeBuffer* block, int64_t recordBytes, int64_t count);

@@ -105,8 +105,10 @@ TEST(ParticleMesh, LayoutOfAttributesAndCpuData) {
   EXPECT_EQ(mesh->getNumVertices(), 4);
   EXPECT_EQ(mesh->getMeshType(), 0);
 
-  // Growth marks every resized vertex buffer for upload.
+  // Growth marks every vertex buffer for upload, also one that Java had
+  // already sized for the new capacity.
   for (int i = 0; i < 4; ++i) mesh->getVertexData(i)->setInGpuMem(VertexBuffer::GPU_ISSUED);
+  mesh->getVertexData(1)->getBuffer()->realloc(96);
   for (int i = 0; i < 5; ++i) mesh->addParticle(Vector3(0, 0, 0));
   EXPECT_EQ(mesh->getNumAllocatedParticles(), 6);
   EXPECT_EQ(sizesNow(), (std::vector<int>{72, 96, 48, 48, 72, 24}));

@@ -276,6 +276,12 @@ bool ParticleMesh::removeParticle(int index) {
   return index != last;
 }
 
+bool ParticleMesh::truncateParticles(int count) {
+  if (count < 0 || count >= mCount) return false;
+  setCount(count);
+  return true;
+}
+
 void ParticleMesh::moveDataTo(int a, int b) {
   if (a == b || a < 0 || b < 0) return;
   const int64_t records = static_cast<int64_t>(std::max(a, b)) + 1;

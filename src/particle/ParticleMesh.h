@@ -90,6 +90,10 @@ class ParticleMesh : public Mesh {
   // Moves the last particle into index. True only when a particle was moved
   // there; removing the last one answers false although it was removed.
   bool removeParticle(int index);
+  // Drops the particles from count on (their records stay in the blocks), with
+  // one change of the draw range. False, changing nothing, unless 0 <= count <
+  // the particle count.
+  bool truncateParticles(int count);
   // Swaps the records a and b of every block.
   void moveDataTo(int a, int b);
 

@@ -15,9 +15,11 @@ bool TimeSink::sinkParticles(const SmartPointer<ParticleMesh>& mesh) {
       ++i;
       continue;
     }
-    // The last particle moves into i and is tested next.
-    mesh->removeParticle(i);
+    // The last live particle moves into i and is tested next. The count is
+    // set once at the end: each change of it notifies up the scene.
     --count;
+    mesh->moveDataTo(i, count);
   }
+  mesh->truncateParticles(count);
   return true;
 }

@@ -22,6 +22,15 @@ float* floats(NativeBuffer* block) {
   return f;
 }
 
+// Counts the changes a mesh reports.
+class CountingSink : public ChangeSink {
+ public:
+  int mChanges = 0;
+
+ protected:
+  void onNotifySourceChange(ChangeSource*, unsigned) override { ++mChanges; }
+};
+
 std::vector<int> counts(ConstParticleFrequency& f, float dt, int n) {
   std::vector<int> out;
   for (int i = 0; i < n; ++i) out.push_back(f.getNumParticles(dt));
@@ -123,7 +132,11 @@ TEST(TimeSink, RemovesBelowZeroAndNaNBySwappingInTheLast) {
     floats(mesh->getParticleData(ParticleMesh::TIME_LEFT))[i] = times[i];
   }
   TimeSink sink;
+  CountingSink changes;
+  mesh->addSink(&changes);
   EXPECT_TRUE(sink.sinkParticles(mesh));
+  EXPECT_EQ(changes.mChanges, 1) << "three removals, one change of the draw range";
+  mesh->removeSink(&changes);
   ASSERT_EQ(mesh->getNumParticles(), 2);
   EXPECT_EQ(mesh->getDrawCount(), 2);
   const float* x = floats(mesh->getPositionData());

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -128,11 +129,12 @@ void MeshIntersectionTester::setLeafSize(int size) {
 
 void MeshIntersectionTester::clear() {
   mNumFaces = 0;
-  mFaces.clear();
   mTextures.clear();
+  mFaceLane.clear();
   mNodes.clear();
-  mLeafFaces.clear();
+  mBlocks.clear();
   mLeafStart.clear();
+  mNumLeafEntries = 0;
   for (int a = 0; a < 3; ++a) mCentre[a] = mSize[a] = 0.0f;
   mSlack = 0.0f;
   mPlannedEntries = 0;
@@ -143,18 +145,22 @@ int MeshIntersectionTester::getNumLeaves() const {
   return mLeafStart.empty() ? 0 : static_cast<int>(mLeafStart.size()) - 1;
 }
 
-const int* MeshIntersectionTester::getLeafFaces(int leaf, int& count) const {
-  count = 0;
-  if (leaf < 0 || leaf >= getNumLeaves()) return nullptr;
+tracked_vector<int> MeshIntersectionTester::getLeafFaces(int leaf) const {
+  tracked_vector<int> faces;
+  if (leaf < 0 || leaf >= getNumLeaves()) return faces;
   const size_t k = static_cast<size_t>(leaf);
-  count = mLeafStart[k + 1] - mLeafStart[k];
-  return mLeafFaces.data() + mLeafStart[k];
+  for (int b = mLeafStart[k]; b < mLeafStart[k + 1]; ++b) {
+    for (int face : mBlocks[static_cast<size_t>(b)].face) {
+      if (face >= 0) faces.push_back(face);
+    }
+  }
+  return faces;
 }
 
 size_t MeshIntersectionTester::getMemoryBytes() const {
-  return sizeof(*this) + mFaces.capacity() * sizeof(Face) +
-         mTextures.capacity() * sizeof(FaceTexture) +
-         (mNodes.capacity() + mLeafFaces.capacity() + mLeafStart.capacity()) * sizeof(int);
+  return sizeof(*this) + mTextures.capacity() * sizeof(FaceTexture) +
+         mBlocks.capacity() * sizeof(Block) +
+         (mFaceLane.capacity() + mNodes.capacity() + mLeafStart.capacity()) * sizeof(int);
 }
 
 void MeshIntersectionTester::build(const Mesh& mesh, int positionEntry, int texCoordEntry) {
@@ -189,8 +195,9 @@ void MeshIntersectionTester::build(const Mesh& mesh, int positionEntry, int texC
     const uint32_t vertices = std::min(pos.count, tex.count);
     // Per face min xyz, max xyz; an unhittable face has min > max.
     tracked_vector<float> bounds;
+    tracked_vector<Face> faces;
     const size_t expected = static_cast<size_t>(type == 5 ? std::max(count - 2, 0) : count / 3);
-    mFaces.reserve(expected);
+    faces.reserve(expected);
     mTextures.reserve(expected);
     bounds.reserve(expected * 6);
 
@@ -244,7 +251,7 @@ void MeshIntersectionTester::build(const Mesh& mesh, int positionEntry, int texC
           texture = FaceTexture{};
         }
       }
-      mFaces.push_back(face);
+      faces.push_back(face);
       mTextures.push_back(texture);
       bounds.insert(bounds.end(), box, box + 6);
     };
@@ -271,14 +278,16 @@ void MeshIntersectionTester::build(const Mesh& mesh, int positionEntry, int texC
       if ((count - 2) & 1)
         addDistinct(indices[pairsEnd], indices[pairsEnd + 1], indices[pairsEnd + 2]);
     }
-    mNumFaces = static_cast<int>(mFaces.size());
-    buildOctree(bounds);
+    mNumFaces = static_cast<int>(faces.size());
+    mFaceLane.assign(faces.size(), -1);
+    buildOctree(faces, bounds);
   } catch (const std::bad_alloc&) {
     clear();
   }
 }
 
-void MeshIntersectionTester::buildOctree(const tracked_vector<float>& bounds) {
+void MeshIntersectionTester::buildOctree(const tracked_vector<Face>& faces,
+                                         const tracked_vector<float>& bounds) {
   float mn[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
   float mx[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
   tracked_vector<int> work;
@@ -308,17 +317,37 @@ void MeshIntersectionTester::buildOctree(const tracked_vector<float>& bounds) {
   mPlannedEntries = static_cast<int64_t>(hittable);
   mEntryCap = MAX_ENTRIES_PER_FACE * mPlannedEntries;
   mLeafStart.push_back(0);
-  buildNode(bounds, work, 0, hittable, mCentre, mSize, 0);
+  buildNode(faces, bounds, work, 0, hittable, mCentre, mSize, 0);
 }
 
-void MeshIntersectionTester::makeLeaf(const tracked_vector<int>& work, size_t begin, size_t end) {
+void MeshIntersectionTester::makeLeaf(const tracked_vector<Face>& faces,
+                                      const tracked_vector<int>& work, size_t begin, size_t end) {
   mNodes.push_back(~getNumLeaves());
-  mLeafFaces.insert(mLeafFaces.end(), work.begin() + static_cast<std::ptrdiff_t>(begin),
-                    work.begin() + static_cast<std::ptrdiff_t>(end));
-  mLeafStart.push_back(static_cast<int>(mLeafFaces.size()));
+  for (size_t i = begin; i < end; i += LANES) {
+    Block block{};
+    for (int lane = 0; lane < LANES; ++lane) {
+      block.face[lane] = -1;
+      if (i + static_cast<size_t>(lane) >= end) continue;
+      const int f = work[i + static_cast<size_t>(lane)];
+      const Face& face = faces[static_cast<size_t>(f)];
+      block.face[lane] = f;
+      for (int a = 0; a < 3; ++a) {
+        block.n[a][lane] = face.n[a];
+        block.p[a][lane] = face.p[a];
+        block.u[a][lane] = face.u[a];
+        block.v[a][lane] = face.v[a];
+      }
+      int& first = mFaceLane[static_cast<size_t>(f)];
+      if (first < 0) first = static_cast<int>(mBlocks.size()) * LANES + lane;
+    }
+    mBlocks.push_back(block);
+  }
+  mNumLeafEntries += static_cast<int64_t>(end - begin);
+  mLeafStart.push_back(static_cast<int>(mBlocks.size()));
 }
 
-void MeshIntersectionTester::buildNode(const tracked_vector<float>& bounds,
+void MeshIntersectionTester::buildNode(const tracked_vector<Face>& faces,
+                                       const tracked_vector<float>& bounds,
                                        tracked_vector<int>& work, size_t begin, size_t end,
                                        const float* centre, const float* size, int depth) {
   const size_t count = end - begin;
@@ -359,7 +388,7 @@ void MeshIntersectionTester::buildNode(const tracked_vector<float>& bounds,
           const bool minus = (k >> (2 - a)) & 1;
           childCentre[a] = centre[a] + (minus ? -0.25f : 0.25f) * size[a];
         }
-        buildNode(bounds, work, childBegin[k], childBegin[k + 1], childCentre, childSize,
+        buildNode(faces, bounds, work, childBegin[k], childBegin[k + 1], childCentre, childSize,
                   depth + 1);
       }
       mNodes[at] = static_cast<int>(mNodes.size() - at);
@@ -368,33 +397,63 @@ void MeshIntersectionTester::buildNode(const tracked_vector<float>& bounds,
     }
     work.resize(base);
   }
-  makeLeaf(work, begin, end);
+  makeLeaf(faces, work, begin, end);
 }
 
-inline void MeshIntersectionTester::testFace(Search& s, int f) const {
-  const Face& face = mFaces[static_cast<size_t>(f)];
-  const float den = dot(face.n, s.d);
-  if (!(std::fabs(den) > kParallel) || den * s.cullSign < 0.0f) return;
-  const float op[3] = {s.o[0] - face.p[0], s.o[1] - face.p[1], s.o[2] - face.p[2]};
-  const float t = -dot(face.n, op) / den;
-  if (!(t >= 0.0f && t <= s.bestT)) return;
-  if (t == s.bestT && f >= s.face) return;
-  const float w[3] = {op[0] + t * s.d[0], op[1] + t * s.d[1], op[2] + t * s.d[2]};
-  const float u = dot(face.u, w);
-  if (!(u >= 0.0f)) return;
-  const float v = dot(face.v, w);
-  if (!(v >= 0.0f && u + v <= 1.0f)) return;
-  s.bestT = t;
-  s.face = f;
-  s.u = u;
-  s.v = v;
+namespace {
+
+// Four floats in one register where the processor has them (SSE, NEON);
+// the compiler splits them elsewhere.
+typedef float Float4 __attribute__((vector_size(16)));
+typedef int32_t Mask4 __attribute__((vector_size(16)));
+
+inline Float4 load4(const float* p) {
+  Float4 v;
+  std::memcpy(&v, p, sizeof(v));
+  return v;
+}
+
+inline Float4 splat4(float x) {
+  return Float4{x, x, x, x};
+}
+
+}  // namespace
+
+// Everything is computed and the tests combined without branches: only a
+// hit, which is rare, takes one.
+inline void MeshIntersectionTester::testBlock(Search& s, const Block& b) const {
+  const Float4 dx = splat4(s.d[0]), dy = splat4(s.d[1]), dz = splat4(s.d[2]);
+  const Float4 nx = load4(b.n[0]), ny = load4(b.n[1]), nz = load4(b.n[2]);
+  const Float4 den = nx * dx + ny * dy + nz * dz;
+  const Float4 opx = splat4(s.o[0]) - load4(b.p[0]), opy = splat4(s.o[1]) - load4(b.p[1]),
+               opz = splat4(s.o[2]) - load4(b.p[2]);
+  const Float4 t = -(nx * opx + ny * opy + nz * opz) / den;
+  const Float4 wx = opx + t * dx, wy = opy + t * dy, wz = opz + t * dz;
+  const Float4 u = load4(b.u[0]) * wx + load4(b.u[1]) * wy + load4(b.u[2]) * wz;
+  const Float4 v = load4(b.v[0]) * wx + load4(b.v[1]) * wy + load4(b.v[2]) * wz;
+  const Float4 zero = splat4(0.0f);
+  const Mask4 hit = ((den > splat4(kParallel)) | (den < splat4(-kParallel))) &
+                    (den * splat4(s.cullSign) >= zero) & (t >= zero) & (t <= splat4(s.bestT)) &
+                    (u >= zero) & (v >= zero) & (u + v <= splat4(1.0f));
+  if ((hit[0] | hit[1] | hit[2] | hit[3]) == 0) return;
+  // Lanes in order; a later lane must still beat what an earlier one found.
+  for (int lane = 0; lane < LANES; ++lane) {
+    if (hit[lane] == 0) continue;
+    const float tl = t[lane];
+    const int face = b.face[lane];
+    if (tl > s.bestT || (tl == s.bestT && face >= s.face)) continue;
+    s.bestT = tl;
+    s.face = face;
+    s.u = u[lane];
+    s.v = v[lane];
+  }
 }
 
 void MeshIntersectionTester::testLeaf(Search& s, int leaf) const {
   const size_t k = static_cast<size_t>(leaf);
-  const int* f = mLeafFaces.data() + mLeafStart[k];
-  const int* end = mLeafFaces.data() + mLeafStart[k + 1];
-  for (; f != end; ++f) testFace(s, *f);
+  const Block* b = mBlocks.data() + mLeafStart[k];
+  const Block* end = mBlocks.data() + mLeafStart[k + 1];
+  for (; b != end; ++b) testBlock(s, *b);
 }
 
 void MeshIntersectionTester::searchNode(Search& s, int node, const float* centre,
@@ -501,20 +560,14 @@ void MeshIntersectionTester::finish(const Search& s, Hit& hit) const {
   }
 }
 
-bool MeshIntersectionTester::searchBothWays(const Vector3& origin, const Vector3& direction,
-                                            int ignoreFace, bool inFrontOnly, bool everyFace,
-                                            Hit& hit) const {
+bool MeshIntersectionTester::hitTest(const Vector3& origin, const Vector3& direction,
+                                     int ignoreFace, bool inFrontOnly, Hit& hit) const {
   if (ignoreFace < TEST_ALL || ignoreFace > TEST_AGAINST || mNumFaces == 0 ||
       !usable(origin, direction)) {
     return false;
   }
-  auto run = [this, everyFace](Search& s) {
-    if (!everyFace) return search(s);
-    for (int f = 0; f < mNumFaces; ++f) testFace(s, f);
-    return s.face >= 0;
-  };
   Search ahead(origin, direction, ignoreFace);
-  if (run(ahead)) {
+  if (search(ahead)) {
     finish(ahead, hit);
     return true;
   }
@@ -522,20 +575,10 @@ bool MeshIntersectionTester::searchBothWays(const Vector3& origin, const Vector3
   // The nearest hit behind is the nearest ahead of the reversed ray, whose
   // faces are seen from the other side.
   Search behind(origin, -direction, swapAlongAgainst(ignoreFace));
-  if (!run(behind)) return false;
+  if (!search(behind)) return false;
   finish(behind, hit);
   hit.t = -hit.t;
   return true;
-}
-
-bool MeshIntersectionTester::hitTest(const Vector3& origin, const Vector3& direction,
-                                     int ignoreFace, bool inFrontOnly, Hit& hit) const {
-  return searchBothWays(origin, direction, ignoreFace, inFrontOnly, false, hit);
-}
-
-bool MeshIntersectionTester::hitTestEveryFace(const Vector3& origin, const Vector3& direction,
-                                              int ignoreFace, bool inFrontOnly, Hit& hit) const {
-  return searchBothWays(origin, direction, ignoreFace, inFrontOnly, true, hit);
 }
 
 namespace {
@@ -584,15 +627,21 @@ bool MeshIntersectionTester::getFaceHit(const Ray& ray, const Matrix4* model, in
   Vector3 origin, direction;
   int mode = mIgnoreFace;
   if (!toModelSpace(ray, model, origin, direction, mode)) return false;
-  const Face& f = mFaces[static_cast<size_t>(face)];
+  const int lane = mFaceLane[static_cast<size_t>(face)];
+  if (lane < 0) return false;
+  const Block& b = mBlocks[static_cast<size_t>(lane / LANES)];
+  const int l = lane % LANES;
   const float* o = origin.data();
   const float* d = direction.data();
-  const float den = dot(f.n, d);
+  const float n[3] = {b.n[0][l], b.n[1][l], b.n[2][l]};
+  const float den = dot(n, d);
   if (!(std::fabs(den) > kParallel)) return false;
-  const float op[3] = {o[0] - f.p[0], o[1] - f.p[1], o[2] - f.p[2]};
-  const float t = -dot(f.n, op) / den;
+  const float op[3] = {o[0] - b.p[0][l], o[1] - b.p[1][l], o[2] - b.p[2][l]};
+  const float t = -dot(n, op) / den;
   const float w[3] = {op[0] + t * d[0], op[1] + t * d[1], op[2] + t * d[2]};
-  const float u = dot(f.u, w), v = dot(f.v, w);
+  const float fu[3] = {b.u[0][l], b.u[1][l], b.u[2][l]};
+  const float fv[3] = {b.v[0][l], b.v[1][l], b.v[2][l]};
+  const float u = dot(fu, w), v = dot(fv, w);
   const FaceTexture& texture = mTextures[static_cast<size_t>(face)];
   const float s = texture.t1[0] + u * texture.du[0] + v * texture.dv[0];
   const float r = texture.t1[1] + u * texture.du[1] + v * texture.dv[1];

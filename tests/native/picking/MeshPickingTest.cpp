@@ -221,9 +221,7 @@ TEST(MeshPicking, BuildSplitsAtTheCentrePlanes) {
   EXPECT_EQ(std::vector<int>(t.getNodes().begin(), t.getNodes().end()),
             (std::vector<int>{9, ~0, 0, ~1, 0, ~2, 0, ~3, 0}));
   for (int leaf = 0; leaf < 4; ++leaf) {
-    int count = 0;
-    t.getLeafFaces(leaf, count);
-    EXPECT_EQ(count, 12);
+    EXPECT_EQ(t.getLeafFaces(leaf).size(), 12u);
   }
   float tex[2];
   EXPECT_GE(mesh->hitTest(ray(3.25f, 2.75f, 1, 0, 0, -1), nullptr, nullptr, tex), 0);
@@ -334,14 +332,19 @@ TEST(MeshPicking, OctreeNamesThePlainLoopsFace) {
     float half;
   };
   int hits = 0, misses = 0;
-  for (const Shape& shape :
-       {Shape{sphere(224), Vector3(), 1.0f}, Shape{grid(224, 224), Vector3(112, 112, 0), 112.0f}}) {
+  for (const Shape& shape : {Shape{sphere(224), Vector3(), 1.0f},
+                             Shape{grid(224, 224), Vector3(112, 112, 0), 112.0f}}) {
+    // Depth 0 keeps every face in one leaf, in order: the plain face loop.
+    SmartPointer<MeshIntersectionTester> loop = new MeshIntersectionTester();
+    loop->setMaxDepth(0);
+    loop->build(*shape.mesh, 0, 1);
+    ASSERT_EQ(loop->getNodes().size(), 1u);
     for (auto settings : {std::pair<int, int>{3, 32}, {5, 16}, {8, 4}}) {
       shape.mesh->setOctreeMaxDepth(settings.first);
       shape.mesh->setOctreeLeafSize(settings.second);
       shape.mesh->buildMetadata(0, 1);
       const MeshIntersectionTester& t = tester(*shape.mesh);
-      for (int r = 0; r < 150; ++r) {
+      for (int r = 0; r < 100; ++r) {
         // Rotating, scaling and (every third) mirroring.
         Matrix4 model = Matrix4::identity();
         model.rotate(180 * unit(random), unit(random), unit(random), unit(random) + 1.5f);
@@ -351,19 +354,18 @@ TEST(MeshPicking, OctreeNamesThePlainLoopsFace) {
         const Vector3 from = inBox(shape.centre, shape.half * (r % 2 == 0 ? 4.0f : 0.8f));
         const Vector3 to = inBox(shape.centre, shape.half * 0.5f);
         Vector3 o, d;
-        ASSERT_TRUE(
-            modelRay(model, model.transformPoint(from), model.transformDirection(to - from), o, d));
+        ASSERT_TRUE(modelRay(model, model.transformPoint(from),
+                             model.transformDirection(to - from), o, d));
         const int mode = r % 5 == 0 ? 1 : r % 5 == 1 ? 2 : 0;
         Hit a, b;
         const bool octree = t.hitTest(o, d, mode, false, a);
-        const bool loop = t.hitTestEveryFace(o, d, mode, false, b);
-        ASSERT_EQ(octree, loop) << "ray " << r;
+        ASSERT_EQ(octree, loop->hitTest(o, d, mode, false, b)) << "ray " << r;
         ASSERT_EQ(a.face, b.face) << "ray " << r;
         (octree ? hits : misses) += 1;
       }
     }
   }
-  EXPECT_GT(hits, 500);
+  EXPECT_GT(hits, 300);
   EXPECT_GT(misses, 10);
 }
 

@@ -129,11 +129,12 @@ void MeshIntersectionTester::setLeafSize(int size) {
 
 void MeshIntersectionTester::clear() {
   mNumFaces = 0;
-  mTextures.clear();
-  mFaceLane.clear();
-  mNodes.clear();
-  mBlocks.clear();
-  mLeafStart.clear();
+  // The memory goes too: a rebuild may need far less.
+  tracked_vector<FaceTexture>().swap(mTextures);
+  tracked_vector<int>().swap(mFaceLane);
+  tracked_vector<int>().swap(mNodes);
+  tracked_vector<Block>().swap(mBlocks);
+  tracked_vector<int>().swap(mLeafStart);
   mNumLeafEntries = 0;
   for (int a = 0; a < 3; ++a) mCentre[a] = mSize[a] = 0.0f;
   mSlack = 0.0f;
@@ -318,6 +319,10 @@ void MeshIntersectionTester::buildOctree(const tracked_vector<Face>& faces,
   mEntryCap = MAX_ENTRIES_PER_FACE * mPlannedEntries;
   mLeafStart.push_back(0);
   buildNode(faces, bounds, work, 0, hittable, mCentre, mSize, 0);
+  mTextures.shrink_to_fit();
+  mBlocks.shrink_to_fit();
+  mNodes.shrink_to_fit();
+  mLeafStart.shrink_to_fit();
 }
 
 void MeshIntersectionTester::makeLeaf(const tracked_vector<Face>& faces,

@@ -244,6 +244,8 @@ TEST(MeshPicking, BuildSplitsAtTheCentrePlanes) {
   for (int k = 0; k < 40; ++k) i.insert(i.end(), {0, 1, 2});
   copies->setIndices(bytes(i.data(), i.size() * 2, false));
   copies->setOctreeMaxDepth(16);
+  copies->setOctreeMaxDepth(17);
+  EXPECT_EQ(copies->getOctreeMaxDepth(), 16);
   copies->buildMetadata(0, 1);
   EXPECT_LE(tester(*copies).getNumLeafEntries(), 1280);
   EXPECT_GT(tester(*copies).getNodes().size(), 1u);
@@ -262,11 +264,22 @@ TEST(MeshPicking, BuildSplitsAtTheCentrePlanes) {
 TEST(MeshPicking, ReadsStayInsideTheData) {
   const std::vector<float> v = triangles({0});
   SmartPointer<Mesh> mesh = makeMesh(v, sequence(3));
-  // Bad entries, then a position entry that is not float data.
+  // Bad entries leave a built tester empty; then a position entry that is not
+  // float data, a texture coordinate off the float grid.
   for (auto entries : {std::pair<int, int>{-1, 1}, {0, 2}, {1, 0}, {0, 20}}) {
+    mesh->buildMetadata(0, 1);
+    ASSERT_TRUE(mesh->hasMetadata());
     mesh->buildMetadata(entries.first, entries.second);
     EXPECT_FALSE(mesh->hasMetadata());
+    EXPECT_EQ(mesh->hitTest(ray(0.2f, 0.3f, 1, 0, 0, -1), nullptr, nullptr, nullptr), -1);
   }
+  SmartPointer<Mesh> odd = new Mesh();
+  odd->addEntry(0, "a_Position", GL_FLOAT, 3, 0);
+  odd->addEntry(0, "a_TexCoord0", GL_FLOAT, 2, 14);
+  odd->setVertexData(0, bytes(v.data(), v.size() * 4, true));
+  odd->setMeshType(4);
+  odd->buildMetadata(0, 1);
+  EXPECT_FALSE(odd->hasMetadata());
   SmartPointer<Mesh> shorts = new Mesh();
   shorts->addEntry(0, "a_Position", GL_SHORT, 3, 0);
   shorts->addEntry(0, "a_TexCoord0", GL_FLOAT, 2, 6);
@@ -332,8 +345,8 @@ TEST(MeshPicking, OctreeNamesThePlainLoopsFace) {
     float half;
   };
   int hits = 0, misses = 0;
-  for (const Shape& shape : {Shape{sphere(224), Vector3(), 1.0f},
-                             Shape{grid(224, 224), Vector3(112, 112, 0), 112.0f}}) {
+  for (const Shape& shape :
+       {Shape{sphere(224), Vector3(), 1.0f}, Shape{grid(224, 224), Vector3(112, 112, 0), 112.0f}}) {
     // Depth 0 keeps every face in one leaf, in order: the plain face loop.
     SmartPointer<MeshIntersectionTester> loop = new MeshIntersectionTester();
     loop->setMaxDepth(0);
@@ -354,8 +367,8 @@ TEST(MeshPicking, OctreeNamesThePlainLoopsFace) {
         const Vector3 from = inBox(shape.centre, shape.half * (r % 2 == 0 ? 4.0f : 0.8f));
         const Vector3 to = inBox(shape.centre, shape.half * 0.5f);
         Vector3 o, d;
-        ASSERT_TRUE(modelRay(model, model.transformPoint(from),
-                             model.transformDirection(to - from), o, d));
+        ASSERT_TRUE(
+            modelRay(model, model.transformPoint(from), model.transformDirection(to - from), o, d));
         const int mode = r % 5 == 0 ? 1 : r % 5 == 1 ? 2 : 0;
         Hit a, b;
         const bool octree = t.hitTest(o, d, mode, false, a);

@@ -318,7 +318,10 @@ void MeshIntersectionTester::buildOctree(const tracked_vector<Face>& faces,
   mPlannedEntries = static_cast<int64_t>(hittable);
   mEntryCap = MAX_ENTRIES_PER_FACE * mPlannedEntries;
   mLeafStart.push_back(0);
-  buildNode(faces, bounds, work, 0, hittable, mCentre, mSize, 0);
+  // Room for a quarter more entries than faces before the blocks must move.
+  mBlocks.reserve(hittable * 5 / (4 * LANES) + 8);
+  tracked_vector<uint8_t> masks;
+  buildNode(faces, bounds, work, masks, 0, hittable, mCentre, mSize, 0);
   mTextures.shrink_to_fit();
   mBlocks.shrink_to_fit();
   mNodes.shrink_to_fit();
@@ -353,8 +356,9 @@ void MeshIntersectionTester::makeLeaf(const tracked_vector<Face>& faces,
 
 void MeshIntersectionTester::buildNode(const tracked_vector<Face>& faces,
                                        const tracked_vector<float>& bounds,
-                                       tracked_vector<int>& work, size_t begin, size_t end,
-                                       const float* centre, const float* size, int depth) {
+                                       tracked_vector<int>& work, tracked_vector<uint8_t>& masks,
+                                       size_t begin, size_t end, const float* centre,
+                                       const float* size, int depth) {
   const size_t count = end - begin;
   if (count == 0) {
     mNodes.push_back(0);
@@ -364,22 +368,35 @@ void MeshIntersectionTester::buildNode(const tracked_vector<Face>& faces,
     // On each axis a face goes to the - side when it reaches below the centre,
     // to the + side when it reaches above it or lies in the centre plane, so a
     // face that only touches the plane is held once.
+    // Bit k of a face's mask stands for child k; a side of an axis stands for
+    // four children (x- is 4..7, y- is 2, 3, 6, 7, z- the odd ones).
+    static constexpr unsigned kMinus[3] = {0xF0, 0xCC, 0xAA};
+    masks.resize(count);
+    size_t childCount[8] = {};
+    for (size_t i = begin; i < end; ++i) {
+      const float* box = &bounds[static_cast<size_t>(work[i]) * 6];
+      unsigned mask = 0xFF;
+      for (int a = 0; a < 3; ++a) {
+        const bool minus = box[a] < centre[a];
+        const bool plus = box[3 + a] > centre[a] || box[a] >= centre[a];
+        mask &= (minus ? kMinus[a] : 0u) | (plus ? ~kMinus[a] & 0xFF : 0u);
+      }
+      masks[i - begin] = static_cast<uint8_t>(mask);
+      for (int k = 0; k < 8; ++k) childCount[k] += (mask >> k) & 1;
+    }
     const size_t base = work.size();
     size_t childBegin[9];
-    for (int k = 0; k < 8; ++k) {
-      childBegin[k] = work.size();
-      for (size_t i = begin; i < end; ++i) {
-        const int f = work[i];
-        const float* box = &bounds[static_cast<size_t>(f) * 6];
-        bool in = true;
-        for (int a = 0; a < 3 && in; ++a) {
-          const bool minus = (k >> (2 - a)) & 1;
-          in = minus ? box[a] < centre[a] : (box[3 + a] > centre[a] || box[a] >= centre[a]);
-        }
-        if (in) work.push_back(f);
+    size_t cursor[8];
+    childBegin[0] = base;
+    for (int k = 0; k < 8; ++k) childBegin[k + 1] = childBegin[k] + childCount[k];
+    for (int k = 0; k < 8; ++k) cursor[k] = childBegin[k];
+    work.resize(childBegin[8]);
+    for (size_t i = begin; i < end; ++i) {
+      const unsigned mask = masks[i - begin];
+      for (int k = 0; k < 8; ++k) {
+        if ((mask >> k) & 1) work[cursor[k]++] = work[i];
       }
     }
-    childBegin[8] = work.size();
     const int64_t added = static_cast<int64_t>(childBegin[8] - base);
     const int64_t planned = mPlannedEntries - static_cast<int64_t>(count) + added;
     if (planned <= mEntryCap) {
@@ -393,8 +410,8 @@ void MeshIntersectionTester::buildNode(const tracked_vector<Face>& faces,
           const bool minus = (k >> (2 - a)) & 1;
           childCentre[a] = centre[a] + (minus ? -0.25f : 0.25f) * size[a];
         }
-        buildNode(faces, bounds, work, childBegin[k], childBegin[k + 1], childCentre, childSize,
-                  depth + 1);
+        buildNode(faces, bounds, work, masks, childBegin[k], childBegin[k + 1], childCentre,
+                  childSize, depth + 1);
       }
       mNodes[at] = static_cast<int>(mNodes.size() - at);
       work.resize(base);

@@ -127,8 +127,8 @@ class MeshIntersectionTester : public ObjectBase {
 
   void buildOctree(const tracked_vector<Face>& faces, const tracked_vector<float>& bounds);
   void buildNode(const tracked_vector<Face>& faces, const tracked_vector<float>& bounds,
-                 tracked_vector<int>& work, size_t begin, size_t end, const float* centre,
-                 const float* size, int depth);
+                 tracked_vector<int>& work, tracked_vector<uint8_t>& masks, size_t begin,
+                 size_t end, const float* centre, const float* size, int depth);
   void makeLeaf(const tracked_vector<Face>& faces, const tracked_vector<int>& work, size_t begin,
                 size_t end);
 

@@ -10,7 +10,8 @@
 // (8, 4), 10,000 rays from outside and inside, through rotating, scaling and
 // mirroring model matrices, under all three culling modes, must name the face
 // loop's face every time; the timed rays must name Embree's faces (edge ties
-// aside); and a pick must allocate nothing.
+// aside); and a pick must allocate nothing. --no_checks leaves the checks out
+// (for a run under callgrind).
 
 #include <benchmark/benchmark.h>
 #include <embree3/rtcore.h>
@@ -243,10 +244,12 @@ void checkAgainstLoop(int which) {
   }
 }
 
+bool sChecks = true;
+
 // Once per shape and setting: Embree's faces, allocations, memory.
 void check(int which, bool deep) {
   static bool done[2][2];
-  if (done[which][deep]) return;
+  if (!sChecks || done[which][deep]) return;
   if (!done[which][0] && !done[which][1]) checkAgainstLoop(which);
   done[which][deep] = true;
   Shape& s = shape(which);
@@ -333,6 +336,15 @@ void registerAll() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--no_checks") == 0) {
+      sChecks = false;
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   registerAll();

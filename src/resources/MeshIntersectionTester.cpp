@@ -28,6 +28,10 @@ inline bool finite3(const float* v) {
   return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
 }
 
+inline bool finite2(const float* v) {
+  return std::isfinite(v[0]) && std::isfinite(v[1]);
+}
+
 inline bool usable(const Vector3& origin, const Vector3& direction) {
   return finite3(origin.data()) && finite3(direction.data()) && direction.lengthSquared() > 0.0f;
 }
@@ -187,7 +191,7 @@ void MeshIntersectionTester::build(const Mesh& mesh, int positionEntry, int texC
       // The range as the backend would clamp it, and never past the block.
       const int64_t available = size / 2 - first;
       count = static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(count, available)));
-      indices = static_cast<const uint16_t*>(bytes) + first;
+      indices = static_cast<const uint16_t*>(bytes) + (count > 0 ? first : 0);
       if (type != 4 && type != 5) return;
     } else if (type != 4) {
       return;
@@ -240,8 +244,7 @@ void MeshIntersectionTester::build(const Mesh& mesh, int positionEntry, int texC
         // No area, or a value that is not finite anywhere: never hit.
         const bool hittable = det > 0.0f && finite3(p0) && finite3(p1) && finite3(p2) &&
                               finite3(face.n) && finite3(face.u) && finite3(face.v) &&
-                              std::isfinite(texture.t1[0] + texture.t1[1] + texture.du[0] +
-                                            texture.du[1] + texture.dv[0] + texture.dv[1]);
+                              finite2(texture.t1) && finite2(texture.du) && finite2(texture.dv);
         if (hittable) {
           for (int k = 0; k < 3; ++k) {
             box[k] = std::min({p0[k], p1[k], p2[k]});
@@ -312,12 +315,19 @@ void MeshIntersectionTester::buildOctree(const tracked_vector<Face>& faces,
     mSize[a] = mx[a] - mn[a];
     reach = std::max({reach, std::fabs(mn[a]), std::fabs(mx[a]), mSize[a]});
   }
+  const size_t hittable = work.size();
+  mLeafStart.push_back(0);
+  if (!std::isfinite(reach)) {
+    // Faces near both ends of the float range: a box this size has no
+    // centre, so they all stay in the root.
+    for (int a = 0; a < 3; ++a) mCentre[a] = mSize[a] = 0.0f;
+    makeLeaf(faces, work, 0, hittable);
+    return;
+  }
   // Far more than the rounding of a coordinate of this reach, far less than a cell.
   mSlack = reach * 1e-5f + FLT_MIN;
-  const size_t hittable = work.size();
   mPlannedEntries = static_cast<int64_t>(hittable);
   mEntryCap = MAX_ENTRIES_PER_FACE * mPlannedEntries;
-  mLeafStart.push_back(0);
   // Room for a quarter more entries than faces before the blocks must move.
   mBlocks.reserve(hittable * 5 / (4 * LANES) + 8);
   tracked_vector<uint8_t> masks;

@@ -275,29 +275,34 @@ void check(int which, bool deep) {
   rtcReleaseScene(scene);
 }
 
-// One iteration: all 10,000 rays.
+// One iteration: all 10,000 rays. Out of line, so that callgrind can count
+// them alone (--toggle-collect='*pickAll*').
+__attribute__((noinline)) int pickAll(const MeshIntersectionTester& t, const Shape& s) {
+  int sum = 0;
+  for (int r = 0; r < kRays; ++r) sum += ourHit(t, &s.rays[static_cast<size_t>(r) * 6]);
+  return sum;
+}
+
+__attribute__((noinline)) int pickAllEmbree(RTCScene scene, const Shape& s) {
+  int sum = 0;
+  for (int r = 0; r < kRays; ++r) sum += embreeHit(scene, &s.rays[static_cast<size_t>(r) * 6]);
+  return sum;
+}
+
 void BM_Pick(benchmark::State& state, int which, int who) {
   const bool deep = who == 1;
   check(which, deep);
   Shape& s = shape(which);
   build(s, deep);
   const MeshIntersectionTester& t = who == 2 ? faceLoop(which) : *s.mesh->getMetadata();
-  for (auto _ : state) {
-    int sum = 0;
-    for (int r = 0; r < kRays; ++r) sum += ourHit(t, &s.rays[static_cast<size_t>(r) * 6]);
-    benchmark::DoNotOptimize(sum);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(pickAll(t, s));
   state.SetItemsProcessed(state.iterations() * kRays);
 }
 
 void BM_PickEmbree(benchmark::State& state, int which) {
   Shape& s = shape(which);
   RTCScene scene = embreeScene(s);
-  for (auto _ : state) {
-    int sum = 0;
-    for (int r = 0; r < kRays; ++r) sum += embreeHit(scene, &s.rays[static_cast<size_t>(r) * 6]);
-    benchmark::DoNotOptimize(sum);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(pickAllEmbree(scene, s));
   state.SetItemsProcessed(state.iterations() * kRays);
   rtcReleaseScene(scene);
 }

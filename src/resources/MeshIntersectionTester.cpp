@@ -98,13 +98,44 @@ bool readAttribute(const Mesh& mesh, int entryIndex, int components, BlockLock& 
 
 }  // namespace
 
+namespace {
+
+// Four floats in one register where the processor has them (SSE, NEON);
+// the compiler splits them elsewhere.
+typedef float Float4 __attribute__((vector_size(16)));
+typedef int32_t Mask4 __attribute__((vector_size(16)));
+
+inline Float4 load4(const float* p) {
+  Float4 v;
+  std::memcpy(&v, p, sizeof(v));
+  return v;
+}
+
+inline Float4 splat4(float x) {
+  return Float4{x, x, x, x};
+}
+
+// Whether any lane is set, as two 64-bit halves.
+inline bool any4(const Mask4& m) {
+  uint64_t half[2];
+  std::memcpy(half, &m, sizeof(half));
+  return (half[0] | half[1]) != 0;
+}
+
+}  // namespace
+
 struct MeshIntersectionTester::Search {
   float o[3];
   float d[3];
   float inverse[3];
   bool parallel[3];
-  // 0 tests every face; +1 keeps n.d > 0, -1 keeps n.d < 0.
-  float cullSign;
+  // The same, four times over, for the face tests.
+  Float4 o4[3];
+  Float4 d4[3];
+  // A face is tested when n.d lies above the first or below the second:
+  // outside +-1e-6, and on the side the culling mode keeps.
+  Float4 denAbove;
+  Float4 denBelow;
   float bestT = FLT_MAX;
   int face = -1;
   float u = 0.0f;
@@ -116,8 +147,11 @@ struct MeshIntersectionTester::Search {
       d[a] = direction[a];
       inverse[a] = 1.0f / d[a];
       parallel[a] = std::isinf(inverse[a]);
+      o4[a] = splat4(o[a]);
+      d4[a] = splat4(d[a]);
     }
-    cullSign = mode == TEST_ALONG ? 1.0f : mode == TEST_AGAINST ? -1.0f : 0.0f;
+    denAbove = splat4(mode == TEST_AGAINST ? kInfinity : kParallel);
+    denBelow = splat4(mode == TEST_ALONG ? -kInfinity : -kParallel);
   }
 };
 
@@ -432,42 +466,22 @@ void MeshIntersectionTester::buildNode(const tracked_vector<Face>& faces,
   makeLeaf(faces, work, begin, end);
 }
 
-namespace {
-
-// Four floats in one register where the processor has them (SSE, NEON);
-// the compiler splits them elsewhere.
-typedef float Float4 __attribute__((vector_size(16)));
-typedef int32_t Mask4 __attribute__((vector_size(16)));
-
-inline Float4 load4(const float* p) {
-  Float4 v;
-  std::memcpy(&v, p, sizeof(v));
-  return v;
-}
-
-inline Float4 splat4(float x) {
-  return Float4{x, x, x, x};
-}
-
-}  // namespace
-
 // Everything is computed and the tests combined without branches: only a
 // hit, which is rare, takes one.
 inline void MeshIntersectionTester::testBlock(Search& s, const Block& b) const {
-  const Float4 dx = splat4(s.d[0]), dy = splat4(s.d[1]), dz = splat4(s.d[2]);
+  const Float4 dx = s.d4[0], dy = s.d4[1], dz = s.d4[2];
   const Float4 nx = load4(b.n[0]), ny = load4(b.n[1]), nz = load4(b.n[2]);
   const Float4 den = nx * dx + ny * dy + nz * dz;
-  const Float4 opx = splat4(s.o[0]) - load4(b.p[0]), opy = splat4(s.o[1]) - load4(b.p[1]),
-               opz = splat4(s.o[2]) - load4(b.p[2]);
+  const Float4 opx = s.o4[0] - load4(b.p[0]), opy = s.o4[1] - load4(b.p[1]),
+               opz = s.o4[2] - load4(b.p[2]);
   const Float4 t = -(nx * opx + ny * opy + nz * opz) / den;
   const Float4 wx = opx + t * dx, wy = opy + t * dy, wz = opz + t * dz;
   const Float4 u = load4(b.u[0]) * wx + load4(b.u[1]) * wy + load4(b.u[2]) * wz;
   const Float4 v = load4(b.v[0]) * wx + load4(b.v[1]) * wy + load4(b.v[2]) * wz;
   const Float4 zero = splat4(0.0f);
-  const Mask4 hit = ((den > splat4(kParallel)) | (den < splat4(-kParallel))) &
-                    (den * splat4(s.cullSign) >= zero) & (t >= zero) & (t <= splat4(s.bestT)) &
-                    (u >= zero) & (v >= zero) & (u + v <= splat4(1.0f));
-  if ((hit[0] | hit[1] | hit[2] | hit[3]) == 0) return;
+  const Mask4 hit = ((den > s.denAbove) | (den < s.denBelow)) & (t >= zero) &
+                    (t <= splat4(s.bestT)) & (u >= zero) & (v >= zero) & (u + v <= splat4(1.0f));
+  if (!any4(hit)) return;
   // Lanes in order; a later lane must still beat what an earlier one found.
   for (int lane = 0; lane < LANES; ++lane) {
     if (hit[lane] == 0) continue;

@@ -133,6 +133,9 @@ class Mesh : public NativeClass, public ChangeSource, protected ChangeSink {
   void setOctreeMaxDepth(int depth) { mOctreeMaxDepth = depth; }
   int getOctreeLeafSize() const { return mOctreeLeafSize; }
   void setOctreeLeafSize(int size) { mOctreeLeafSize = size; }
+  // Picking queries; they find nothing until picking metadata can be built.
+  bool hasMetadata() const { return false; }
+  int hitTest(const Ray&, const Matrix4*, Vector3*, float*) const { return -1; }
 
  protected:
   void onNotifySourceChange(ChangeSource* source, unsigned int mask) override;

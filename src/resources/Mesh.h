@@ -134,6 +134,7 @@ class Mesh : public NativeClass, public ChangeSource, protected ChangeSink {
   int getOctreeLeafSize() const { return mOctreeLeafSize; }
   void setOctreeLeafSize(int size) { mOctreeLeafSize = size; }
   // Picking queries; they find nothing until picking metadata can be built.
+  void buildMetadata(int, int) {}
   bool hasMetadata() const { return false; }
   int hitTest(const Ray&, const Matrix4*, Vector3*, float*) const { return -1; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <new>
 
 #include "resources/ShaderMapping.h"
 
@@ -199,4 +200,47 @@ int Mesh::getComponentBytes(int type) {
     default:
       return 4;
   }
+}
+
+void Mesh::buildMetadata(int positionEntry, int texCoordEntry) {
+  if (!mMetadata) {
+    try {
+      mMetadata = new MeshIntersectionTester();
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+  }
+  mMetadata->setMaxDepth(mOctreeMaxDepth);
+  mMetadata->setLeafSize(mOctreeLeafSize);
+  mMetadata->build(*this, positionEntry, texCoordEntry);
+}
+
+bool Mesh::hasMetadata() const {
+  return mMetadata && mMetadata->getNumFaces() > 0;
+}
+
+void Mesh::setOctreeMaxDepth(int depth) {
+  if (depth < 0 || depth > MeshIntersectionTester::MAX_DEPTH_LIMIT) return;
+  mOctreeMaxDepth = depth;
+  if (mMetadata) mMetadata->setMaxDepth(depth);
+}
+
+void Mesh::setOctreeLeafSize(int size) {
+  if (size < 0) return;
+  mOctreeLeafSize = size;
+  if (mMetadata) mMetadata->setLeafSize(size);
+}
+
+void Mesh::setIgnoreFace(int mode) {
+  if (mMetadata) mMetadata->setIgnoreFace(mode);
+}
+
+int Mesh::hitTest(const Ray& ray, const Matrix4* model, Vector3* point, float* texCoord,
+                  bool inFrontOnly) const {
+  return mMetadata ? mMetadata->hitTest(ray, model, point, texCoord, inFrontOnly) : -1;
+}
+
+bool Mesh::getFaceHit(const Ray& ray, const Matrix4* model, int face, Vector3* point,
+                      float* texCoord) const {
+  return mMetadata && mMetadata->getFaceHit(ray, model, face, point, texCoord);
 }

@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "math/BoundingVolume.h"
+#include "math/Matrix4.h"
 #include "math/Ray.h"
+#include "math/Vector3.h"
+#include "resources/MeshIntersectionTester.h"
 #include "resources/VertexBuffer.h"
 #include "runtime/ChangeBits.h"
 #include "runtime/ChangeSource.h"
@@ -126,17 +129,28 @@ class Mesh : public NativeClass, public ChangeSource, protected ChangeSink {
                                    const std::string& texCoordName, const std::string& tangentName,
                                    const std::string& bitangentName);
 
-  // The picking octree and its settings (built on request by the picking layer).
-  const SmartPointer<ObjectBase>& getMetadata() const { return mMetadata; }
-  void setMetadata(const SmartPointer<ObjectBase>& metadata) { mMetadata = metadata; }
+  // Picking. buildMetadata makes the intersection tester on first use (later
+  // calls rebuild it) from the entries positionEntry and texCoordEntry,
+  // passing the octree settings on; it does not follow later data changes.
+  void buildMetadata(int positionEntry, int texCoordEntry);
+  // True when the last build made at least one face.
+  bool hasMetadata() const;
+  const SmartPointer<MeshIntersectionTester>& getMetadata() const { return mMetadata; }
+  // Stored and passed to an existing tester; they take effect at the next
+  // build. A depth outside 0..16 or a negative leaf size is ignored.
+  void setOctreeMaxDepth(int depth);
   int getOctreeMaxDepth() const { return mOctreeMaxDepth; }
-  void setOctreeMaxDepth(int depth) { mOctreeMaxDepth = depth; }
+  void setOctreeLeafSize(int size);
   int getOctreeLeafSize() const { return mOctreeLeafSize; }
-  void setOctreeLeafSize(int size) { mOctreeLeafSize = size; }
-  // Picking queries; they find nothing until picking metadata can be built.
-  void buildMetadata(int, int) {}
-  bool hasMetadata() const { return false; }
-  int hitTest(const Ray&, const Matrix4*, Vector3*, float*) const { return -1; }
+  // The tester's culling mode; no effect without metadata.
+  void setIgnoreFace(int mode);
+  // The nearest face hit by a world ray (see MeshIntersectionTester::hitTest),
+  // or -1, also without metadata.
+  int hitTest(const Ray& ray, const Matrix4* model, Vector3* point, float* texCoord,
+              bool inFrontOnly = false) const;
+  // Where the ray meets one face's plane; false without metadata.
+  bool getFaceHit(const Ray& ray, const Matrix4* model, int face, Vector3* point,
+                  float* texCoord) const;
 
  protected:
   void onNotifySourceChange(ChangeSource* source, unsigned int mask) override;
@@ -155,7 +169,7 @@ class Mesh : public NativeClass, public ChangeSource, protected ChangeSink {
   SmartPointer<BoundingVolume> mBoundingVolume;
   int mDrawFirst = 0;
   int mDrawCount = -1;
-  SmartPointer<ObjectBase> mMetadata;
-  int mOctreeMaxDepth = 3;
-  int mOctreeLeafSize = 32;
+  SmartPointer<MeshIntersectionTester> mMetadata;
+  int mOctreeMaxDepth = MeshIntersectionTester::DEFAULT_MAX_DEPTH;
+  int mOctreeLeafSize = MeshIntersectionTester::DEFAULT_LEAF_SIZE;
 };

@@ -1,6 +1,9 @@
 package com.brindlewaxen.tavrin.geometry;
 
 import com.brindlewaxen.tavrin.math.BoundingVolume;
+import com.brindlewaxen.tavrin.math.Matrix4;
+import com.brindlewaxen.tavrin.math.Ray;
+import com.brindlewaxen.tavrin.math.Vector3;
 import com.brindlewaxen.tavrin.util.NativeClass;
 
 /**
@@ -196,4 +199,66 @@ public class Mesh extends NativeClass {
 
   /** The number of entries. */
   public native int getNumEntries();
+
+  /** Culling mode of {@link #setIgnoreFace}: every face is tested. */
+  public static final int TEST_ALL_FACES = 0;
+  /** Culling mode: only faces whose normal points along the ray (seen from behind). */
+  public static final int TEST_FACES_ALONG = 1;
+  /** Culling mode: only faces whose normal points against the ray (seen from the front). */
+  public static final int TEST_FACES_AGAINST = 2;
+
+  /**
+   * Builds the picking data (a copy of the triangles and an octree over them)
+   * from the current vertex data: positions from entry {@code positionEntry}
+   * (floats, at least 3 components) and texture coordinates from entry
+   * {@code texCoordEntry} (floats, at least 2). Triangles with or without 16-bit
+   * indices and indexed triangle strips are taken over the draw range; other
+   * data builds nothing. Later calls rebuild it; changes of the vertex data are
+   * not followed until then. Faces are numbered in the order of the index data.
+   */
+  public native void buildMetadata(int positionEntry, int texCoordEntry);
+
+  /** True when the last {@link #buildMetadata} made at least one face. */
+  public native boolean hasMetadata();
+
+  /**
+   * The deepest octree level (0 to 16, default 3; other values are ignored),
+   * used by the next {@link #buildMetadata}.
+   */
+  public native void setOctreeMaxDepth(int depth);
+
+  /**
+   * The number of faces above which an octree cell is split (default 32;
+   * negative values are ignored), used by the next {@link #buildMetadata}.
+   */
+  public native void setOctreeLeafSize(int size);
+
+  /**
+   * Which faces picking tests: {@link #TEST_ALL_FACES}, {@link #TEST_FACES_ALONG}
+   * or {@link #TEST_FACES_AGAINST}, in the ray's world-space sense; any other
+   * value finds nothing. Needs the picking data: without it the call does nothing.
+   */
+  public native void setIgnoreFace(int mode);
+
+  /**
+   * The face number of the nearest triangle the ray hits, or -1. A hit in front
+   * of the ray's origin wins; one behind it counts only when none is in front.
+   * With a model matrix the ray is in world space and the mesh is placed by the
+   * matrix (a singular matrix hits nothing). On a hit the point (world space) is
+   * written into {@code hitPoint} and the interpolated texture coordinate into
+   * {@code texCoord[0..1]}. The matrix, the point and the array may be null; an
+   * array shorter than 2 answers -1. A ray with a zero or non-finite direction or
+   * origin hits nothing. Answers -1 without picking data.
+   */
+  public native int hitTest(Ray ray, Matrix4 modelMatrix, Vector3 hitPoint, float[] texCoord);
+
+  /**
+   * Where the ray's line meets the plane of one face, also outside the triangle
+   * or behind the origin: the point in model space and the texture coordinate
+   * extrapolated there. False for a face number out of range, a face without
+   * area, a ray parallel to the plane, an array shorter than 2 or without
+   * picking data; nothing is written then.
+   */
+  public native boolean getFaceHit(Ray ray, Matrix4 modelMatrix, int face, Vector3 hitPoint,
+      float[] texCoord);
 }

@@ -1,0 +1,608 @@
+#include "resources/MeshIntersectionTester.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <new>
+
+#include "math/Matrix3.h"
+#include "math/Ray.h"
+#include "math/vecmath.h"
+#include "resources/Mesh.h"
+
+namespace {
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+// |n.d| at or below this is a ray parallel to the face's plane.
+constexpr float kParallel = 1e-6f;
+
+inline float dot(const float* a, const float* b) {
+  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+inline bool finite3(const float* v) {
+  return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+}
+
+inline bool usable(const Vector3& origin, const Vector3& direction) {
+  return finite3(origin.data()) && finite3(direction.data()) && direction.lengthSquared() > 0.0f;
+}
+
+// The culling mode that keeps its meaning for the reversed ray, or on a
+// mirror image.
+inline int swapAlongAgainst(int mode) {
+  if (mode == MeshIntersectionTester::TEST_ALONG) return MeshIntersectionTester::TEST_AGAINST;
+  if (mode == MeshIntersectionTester::TEST_AGAINST) return MeshIntersectionTester::TEST_ALONG;
+  return mode;
+}
+
+// A data block held locked while the faces are copied out of it.
+class BlockLock {
+ public:
+  BlockLock() = default;
+  ~BlockLock() {
+    if (mPtr != nullptr) mBlock->unlockPtr();
+  }
+  BlockLock(const BlockLock&) = delete;
+  BlockLock& operator=(const BlockLock&) = delete;
+
+  // Null when the bytes cannot be reached.
+  const void* acquire(NativeBuffer* block, int64_t& size) {
+    mBlock = block;
+    mPtr = block->lockPtr();
+    size = mPtr != nullptr ? block->getSize() : 0;
+    return mPtr;
+  }
+
+ private:
+  NativeBuffer* mBlock = nullptr;
+  void* mPtr = nullptr;
+};
+
+// One attribute's floats: vertex k's first component at base[k * stride],
+// for the count vertices whose components lie wholly inside the block.
+struct Attribute {
+  const float* base = nullptr;
+  int64_t stride = 0;
+  uint32_t count = 0;
+};
+
+// Only float data whose every read stays in the block is taken.
+bool readAttribute(const Mesh& mesh, int entryIndex, int components, BlockLock& lock,
+                   Attribute& out) {
+  const MeshEntry* entry = mesh.getEntry(entryIndex);
+  if (entry == nullptr || entry->type != GL_FLOAT || entry->size < components) return false;
+  if (entry->offset < 0 || entry->offset % 4 != 0) return false;
+  const int stride = mesh.getStride(entry->bufferIndex);
+  if (stride <= 0 || stride % 4 != 0) return false;
+  const VertexBuffer* buffer = mesh.getVertexData(entry->bufferIndex);
+  if (buffer == nullptr || !buffer->getBuffer()) return false;
+  int64_t size = 0;
+  const void* bytes = lock.acquire(buffer->getBuffer().get(), size);
+  if (bytes == nullptr || reinterpret_cast<uintptr_t>(bytes) % 4 != 0) return false;
+  const int64_t need = static_cast<int64_t>(entry->offset) + components * 4;
+  out.base = reinterpret_cast<const float*>(static_cast<const char*>(bytes) + entry->offset);
+  out.stride = stride / 4;
+  const int64_t count = size >= need ? (size - need) / stride + 1 : 0;
+  out.count = static_cast<uint32_t>(std::min<int64_t>(count, INT32_MAX));
+  return true;
+}
+
+}  // namespace
+
+struct MeshIntersectionTester::Search {
+  float o[3];
+  float d[3];
+  float inverse[3];
+  bool parallel[3];
+  // 0 tests every face; +1 keeps n.d > 0, -1 keeps n.d < 0.
+  float cullSign;
+  float bestT = FLT_MAX;
+  int face = -1;
+  float u = 0.0f;
+  float v = 0.0f;
+
+  Search(const Vector3& origin, const Vector3& direction, int mode) {
+    for (int a = 0; a < 3; ++a) {
+      o[a] = origin[a];
+      d[a] = direction[a];
+      inverse[a] = 1.0f / d[a];
+      parallel[a] = std::isinf(inverse[a]);
+    }
+    cullSign = mode == TEST_ALONG ? 1.0f : mode == TEST_AGAINST ? -1.0f : 0.0f;
+  }
+};
+
+MeshIntersectionTester::~MeshIntersectionTester() = default;
+
+void MeshIntersectionTester::setMaxDepth(int depth) {
+  if (depth >= 0 && depth <= MAX_DEPTH_LIMIT) mMaxDepth = depth;
+}
+
+void MeshIntersectionTester::setLeafSize(int size) {
+  if (size >= 0) mLeafSize = size;
+}
+
+void MeshIntersectionTester::clear() {
+  mNumFaces = 0;
+  mFaces.clear();
+  mTextures.clear();
+  mNodes.clear();
+  mLeafFaces.clear();
+  mLeafStart.clear();
+  for (int a = 0; a < 3; ++a) mCentre[a] = mSize[a] = 0.0f;
+  mSlack = 0.0f;
+  mPlannedEntries = 0;
+  mEntryCap = 0;
+}
+
+int MeshIntersectionTester::getNumLeaves() const {
+  return mLeafStart.empty() ? 0 : static_cast<int>(mLeafStart.size()) - 1;
+}
+
+const int* MeshIntersectionTester::getLeafFaces(int leaf, int& count) const {
+  count = 0;
+  if (leaf < 0 || leaf >= getNumLeaves()) return nullptr;
+  const size_t k = static_cast<size_t>(leaf);
+  count = mLeafStart[k + 1] - mLeafStart[k];
+  return mLeafFaces.data() + mLeafStart[k];
+}
+
+size_t MeshIntersectionTester::getMemoryBytes() const {
+  return sizeof(*this) + mFaces.capacity() * sizeof(Face) +
+         mTextures.capacity() * sizeof(FaceTexture) +
+         (mNodes.capacity() + mLeafFaces.capacity() + mLeafStart.capacity()) * sizeof(int);
+}
+
+void MeshIntersectionTester::build(const Mesh& mesh, int positionEntry, int texCoordEntry) {
+  clear();
+  try {
+    BlockLock positionLock, texCoordLock, indexLock;
+    Attribute pos, tex;
+    if (!readAttribute(mesh, positionEntry, 3, positionLock, pos) ||
+        !readAttribute(mesh, texCoordEntry, 2, texCoordLock, tex)) {
+      return;
+    }
+    const int type = mesh.getMeshType();
+    int first = 0, count = 0;
+    mesh.getEffectiveDrawIndexRange(first, count);
+    const uint16_t* indices = nullptr;
+    if (mesh.hasIndexBuffer()) {
+      const VertexBuffer& buffer = *mesh.getIndices();
+      if (buffer.getPrecision() != GL_SHORT && buffer.getPrecision() != GL_UNSIGNED_SHORT) return;
+      if (!buffer.getBuffer()) return;
+      int64_t size = 0;
+      const void* bytes = indexLock.acquire(buffer.getBuffer().get(), size);
+      if (bytes == nullptr || reinterpret_cast<uintptr_t>(bytes) % 2 != 0) return;
+      // The range as the backend would clamp it, and never past the block.
+      const int64_t available = size / 2 - first;
+      count = static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(count, available)));
+      indices = static_cast<const uint16_t*>(bytes) + first;
+      if (type != 4 && type != 5) return;
+    } else if (type != 4) {
+      return;
+    }
+
+    const uint32_t vertices = std::min(pos.count, tex.count);
+    // Per face min xyz, max xyz; an unhittable face has min > max.
+    tracked_vector<float> bounds;
+    const size_t expected = static_cast<size_t>(type == 5 ? std::max(count - 2, 0) : count / 3);
+    mFaces.reserve(expected);
+    mTextures.reserve(expected);
+    bounds.reserve(expected * 6);
+
+    auto add = [&](uint32_t a, uint32_t b, uint32_t c) {
+      Face face{};
+      FaceTexture texture{};
+      float box[6] = {FLT_MAX, FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX, -FLT_MAX};
+      if (a < vertices && b < vertices && c < vertices) {
+        const float* p0 = pos.base + a * pos.stride;
+        const float* p1 = pos.base + b * pos.stride;
+        const float* p2 = pos.base + c * pos.stride;
+        const float* t0 = tex.base + a * tex.stride;
+        const float* t1 = tex.base + b * tex.stride;
+        const float* t2 = tex.base + c * tex.stride;
+        float e1[3], e2[3], n[3];
+        for (int k = 0; k < 3; ++k) {
+          e1[k] = p0[k] - p1[k];
+          e2[k] = p2[k] - p1[k];
+        }
+        // E2 x E1: the normal of the counter-clockwise triangle p0, p1, p2.
+        n[0] = e2[1] * e1[2] - e2[2] * e1[1];
+        n[1] = e2[2] * e1[0] - e2[0] * e1[2];
+        n[2] = e2[0] * e1[1] - e2[1] * e1[0];
+        // |E1 x E2|^2 is the Gram determinant, without its cancellation.
+        const float det = dot(n, n);
+        const float e11 = dot(e1, e1), e12 = dot(e1, e2), e22 = dot(e2, e2);
+        const float length = std::sqrt(det);
+        for (int k = 0; k < 3; ++k) {
+          face.n[k] = n[k] / length;
+          face.p[k] = p1[k];
+          face.u[k] = (e22 * e1[k] - e12 * e2[k]) / det;
+          face.v[k] = (e11 * e2[k] - e12 * e1[k]) / det;
+        }
+        for (int k = 0; k < 2; ++k) {
+          texture.t1[k] = t1[k];
+          texture.du[k] = t0[k] - t1[k];
+          texture.dv[k] = t2[k] - t1[k];
+        }
+        // No area, or a value that is not finite anywhere: never hit.
+        const bool hittable = det > 0.0f && finite3(p0) && finite3(p1) && finite3(p2) &&
+                              finite3(face.n) && finite3(face.u) && finite3(face.v) &&
+                              std::isfinite(texture.t1[0] + texture.t1[1] + texture.du[0] +
+                                            texture.du[1] + texture.dv[0] + texture.dv[1]);
+        if (hittable) {
+          for (int k = 0; k < 3; ++k) {
+            box[k] = std::min({p0[k], p1[k], p2[k]});
+            box[3 + k] = std::max({p0[k], p1[k], p2[k]});
+          }
+        } else {
+          face = Face{};
+          texture = FaceTexture{};
+        }
+      }
+      mFaces.push_back(face);
+      mTextures.push_back(texture);
+      bounds.insert(bounds.end(), box, box + 6);
+    };
+
+    if (indices == nullptr) {
+      // Vertex numbers run on in 32 bits from the first drawn vertex.
+      for (int64_t i = 0; i + 3 <= count; i += 3) {
+        const uint32_t k = static_cast<uint32_t>(first + i);
+        add(k, k + 1, k + 2);
+      }
+    } else if (type == 4) {
+      for (int i = 0; i + 3 <= count; i += 3) add(indices[i], indices[i + 1], indices[i + 2]);
+    } else if (count >= 3) {
+      // Pairs of strip triangles, the second with its winding turned back;
+      // triangles with a repeated index are no faces.
+      auto addDistinct = [&](uint32_t a, uint32_t b, uint32_t c) {
+        if (a != b && b != c && a != c) add(a, b, c);
+      };
+      const int pairsEnd = (count - 2) & ~1;
+      for (int j = 0; j < pairsEnd; j += 2) {
+        addDistinct(indices[j], indices[j + 1], indices[j + 2]);
+        addDistinct(indices[j + 3], indices[j + 2], indices[j + 1]);
+      }
+      if ((count - 2) & 1)
+        addDistinct(indices[pairsEnd], indices[pairsEnd + 1], indices[pairsEnd + 2]);
+    }
+    mNumFaces = static_cast<int>(mFaces.size());
+    buildOctree(bounds);
+  } catch (const std::bad_alloc&) {
+    clear();
+  }
+}
+
+void MeshIntersectionTester::buildOctree(const tracked_vector<float>& bounds) {
+  float mn[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
+  float mx[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
+  tracked_vector<int> work;
+  work.reserve(static_cast<size_t>(mNumFaces) * 2);
+  for (int f = 0; f < mNumFaces; ++f) {
+    const float* box = &bounds[static_cast<size_t>(f) * 6];
+    if (box[0] > box[3]) continue;
+    work.push_back(f);
+    for (int a = 0; a < 3; ++a) {
+      mn[a] = std::min(mn[a], box[a]);
+      mx[a] = std::max(mx[a], box[3 + a]);
+    }
+  }
+  if (work.empty()) {
+    mNodes.push_back(0);
+    return;
+  }
+  float reach = 0.0f;
+  for (int a = 0; a < 3; ++a) {
+    mCentre[a] = mn[a] + (mx[a] - mn[a]) * 0.5f;
+    mSize[a] = mx[a] - mn[a];
+    reach = std::max({reach, std::fabs(mn[a]), std::fabs(mx[a]), mSize[a]});
+  }
+  // Far more than the rounding of a coordinate of this reach, far less than a cell.
+  mSlack = reach * 1e-5f + FLT_MIN;
+  const size_t hittable = work.size();
+  mPlannedEntries = static_cast<int64_t>(hittable);
+  mEntryCap = MAX_ENTRIES_PER_FACE * mPlannedEntries;
+  mLeafStart.push_back(0);
+  buildNode(bounds, work, 0, hittable, mCentre, mSize, 0);
+}
+
+void MeshIntersectionTester::makeLeaf(const tracked_vector<int>& work, size_t begin, size_t end) {
+  mNodes.push_back(~getNumLeaves());
+  mLeafFaces.insert(mLeafFaces.end(), work.begin() + static_cast<std::ptrdiff_t>(begin),
+                    work.begin() + static_cast<std::ptrdiff_t>(end));
+  mLeafStart.push_back(static_cast<int>(mLeafFaces.size()));
+}
+
+void MeshIntersectionTester::buildNode(const tracked_vector<float>& bounds,
+                                       tracked_vector<int>& work, size_t begin, size_t end,
+                                       const float* centre, const float* size, int depth) {
+  const size_t count = end - begin;
+  if (count == 0) {
+    mNodes.push_back(0);
+    return;
+  }
+  if (count > static_cast<size_t>(mLeafSize) && depth < mMaxDepth) {
+    // On each axis a face goes to the - side when it reaches below the centre,
+    // to the + side when it reaches above it or lies in the centre plane, so a
+    // face that only touches the plane is held once.
+    const size_t base = work.size();
+    size_t childBegin[9];
+    for (int k = 0; k < 8; ++k) {
+      childBegin[k] = work.size();
+      for (size_t i = begin; i < end; ++i) {
+        const int f = work[i];
+        const float* box = &bounds[static_cast<size_t>(f) * 6];
+        bool in = true;
+        for (int a = 0; a < 3 && in; ++a) {
+          const bool minus = (k >> (2 - a)) & 1;
+          in = minus ? box[a] < centre[a] : (box[3 + a] > centre[a] || box[a] >= centre[a]);
+        }
+        if (in) work.push_back(f);
+      }
+    }
+    childBegin[8] = work.size();
+    const int64_t added = static_cast<int64_t>(childBegin[8] - base);
+    const int64_t planned = mPlannedEntries - static_cast<int64_t>(count) + added;
+    if (planned <= mEntryCap) {
+      mPlannedEntries = planned;
+      const size_t at = mNodes.size();
+      mNodes.push_back(8);
+      float childSize[3], childCentre[3];
+      for (int a = 0; a < 3; ++a) childSize[a] = size[a] * 0.5f;
+      for (int k = 0; k < 8; ++k) {
+        for (int a = 0; a < 3; ++a) {
+          const bool minus = (k >> (2 - a)) & 1;
+          childCentre[a] = centre[a] + (minus ? -0.25f : 0.25f) * size[a];
+        }
+        buildNode(bounds, work, childBegin[k], childBegin[k + 1], childCentre, childSize,
+                  depth + 1);
+      }
+      mNodes[at] = static_cast<int>(mNodes.size() - at);
+      work.resize(base);
+      return;
+    }
+    work.resize(base);
+  }
+  makeLeaf(work, begin, end);
+}
+
+inline void MeshIntersectionTester::testFace(Search& s, int f) const {
+  const Face& face = mFaces[static_cast<size_t>(f)];
+  const float den = dot(face.n, s.d);
+  if (!(std::fabs(den) > kParallel) || den * s.cullSign < 0.0f) return;
+  const float op[3] = {s.o[0] - face.p[0], s.o[1] - face.p[1], s.o[2] - face.p[2]};
+  const float t = -dot(face.n, op) / den;
+  if (!(t >= 0.0f && t <= s.bestT)) return;
+  if (t == s.bestT && f >= s.face) return;
+  const float w[3] = {op[0] + t * s.d[0], op[1] + t * s.d[1], op[2] + t * s.d[2]};
+  const float u = dot(face.u, w);
+  if (!(u >= 0.0f)) return;
+  const float v = dot(face.v, w);
+  if (!(v >= 0.0f && u + v <= 1.0f)) return;
+  s.bestT = t;
+  s.face = f;
+  s.u = u;
+  s.v = v;
+}
+
+void MeshIntersectionTester::testLeaf(Search& s, int leaf) const {
+  const size_t k = static_cast<size_t>(leaf);
+  const int* f = mLeafFaces.data() + mLeafStart[k];
+  const int* end = mLeafFaces.data() + mLeafStart[k + 1];
+  for (; f != end; ++f) testFace(s, *f);
+}
+
+void MeshIntersectionTester::searchNode(Search& s, int node, const float* centre,
+                                        const float* half) const {
+  // The ray's interval in each half of the node per axis (index 0 the +
+  // half, 1 the - half), every cell widened by the slack.
+  float lo[2][3], hi[2][3];
+  for (int a = 0; a < 3; ++a) {
+    const float bounds[2][2] = {{centre[a] - mSlack, centre[a] + half[a] + mSlack},
+                                {centre[a] - half[a] - mSlack, centre[a] + mSlack}};
+    for (int side = 0; side < 2; ++side) {
+      if (s.parallel[a]) {
+        const bool inside = s.o[a] >= bounds[side][0] && s.o[a] <= bounds[side][1];
+        lo[side][a] = inside ? -kInfinity : kInfinity;
+        hi[side][a] = inside ? kInfinity : -kInfinity;
+      } else {
+        const float t1 = (bounds[side][0] - s.o[a]) * s.inverse[a];
+        const float t2 = (bounds[side][1] - s.o[a]) * s.inverse[a];
+        lo[side][a] = std::min(t1, t2);
+        hi[side][a] = std::max(t1, t2);
+      }
+    }
+  }
+
+  // The hit children, ordered by where the ray enters them (0 for the one it starts in).
+  float entry[8];
+  int index[8];
+  int octant[8];
+  int hits = 0;
+  int child = node + 1;
+  for (int k = 0; k < 8; ++k) {
+    const int value = mNodes[static_cast<size_t>(child)];
+    if (value != 0) {
+      const int sx = (k >> 2) & 1, sy = (k >> 1) & 1, sz = k & 1;
+      const float near = std::max({lo[sx][0], lo[sy][1], lo[sz][2], 0.0f});
+      const float far = std::min({hi[sx][0], hi[sy][1], hi[sz][2]});
+      if (near <= far && near <= s.bestT) {
+        int at = hits++;
+        while (at > 0 && entry[at - 1] > near) {
+          entry[at] = entry[at - 1];
+          index[at] = index[at - 1];
+          octant[at] = octant[at - 1];
+          --at;
+        }
+        entry[at] = near;
+        index[at] = child;
+        octant[at] = k;
+      }
+    }
+    child += value > 0 ? value : 1;
+  }
+
+  // A face is held by every cell its bounds reach, so a hit found in one cell
+  // may lie beyond the next: go on while the next cell starts no farther.
+  for (int i = 0; i < hits; ++i) {
+    if (entry[i] > s.bestT) break;
+    const int value = mNodes[static_cast<size_t>(index[i])];
+    if (value < 0) {
+      testLeaf(s, ~value);
+    } else {
+      float childCentre[3], childHalf[3];
+      for (int a = 0; a < 3; ++a) {
+        const bool minus = (octant[i] >> (2 - a)) & 1;
+        childHalf[a] = half[a] * 0.5f;
+        childCentre[a] = centre[a] + (minus ? -childHalf[a] : childHalf[a]);
+      }
+      searchNode(s, index[i], childCentre, childHalf);
+    }
+  }
+}
+
+bool MeshIntersectionTester::search(Search& s) const {
+  if (mNodes.empty() || mNodes[0] == 0) return false;
+  if (mNodes[0] < 0) {
+    testLeaf(s, ~mNodes[0]);
+    return s.face >= 0;
+  }
+  float half[3];
+  float near = 0.0f, far = kInfinity;
+  for (int a = 0; a < 3; ++a) {
+    half[a] = mSize[a] * 0.5f;
+    const float lo = mCentre[a] - half[a] - mSlack, hi = mCentre[a] + half[a] + mSlack;
+    if (s.parallel[a]) {
+      if (s.o[a] < lo || s.o[a] > hi) return false;
+    } else {
+      const float t1 = (lo - s.o[a]) * s.inverse[a], t2 = (hi - s.o[a]) * s.inverse[a];
+      near = std::max(near, std::min(t1, t2));
+      far = std::min(far, std::max(t1, t2));
+    }
+  }
+  if (!(near <= far)) return false;
+  searchNode(s, 0, mCentre, half);
+  return s.face >= 0;
+}
+
+void MeshIntersectionTester::finish(const Search& s, Hit& hit) const {
+  const FaceTexture& texture = mTextures[static_cast<size_t>(s.face)];
+  hit.face = s.face;
+  hit.t = s.bestT;
+  hit.point =
+      Vector3(s.o[0] + s.bestT * s.d[0], s.o[1] + s.bestT * s.d[1], s.o[2] + s.bestT * s.d[2]);
+  for (int k = 0; k < 2; ++k) {
+    hit.texCoord[k] = texture.t1[k] + s.u * texture.du[k] + s.v * texture.dv[k];
+  }
+}
+
+bool MeshIntersectionTester::searchBothWays(const Vector3& origin, const Vector3& direction,
+                                            int ignoreFace, bool inFrontOnly, bool everyFace,
+                                            Hit& hit) const {
+  if (ignoreFace < TEST_ALL || ignoreFace > TEST_AGAINST || mNumFaces == 0 ||
+      !usable(origin, direction)) {
+    return false;
+  }
+  auto run = [this, everyFace](Search& s) {
+    if (!everyFace) return search(s);
+    for (int f = 0; f < mNumFaces; ++f) testFace(s, f);
+    return s.face >= 0;
+  };
+  Search ahead(origin, direction, ignoreFace);
+  if (run(ahead)) {
+    finish(ahead, hit);
+    return true;
+  }
+  if (inFrontOnly) return false;
+  // The nearest hit behind is the nearest ahead of the reversed ray, whose
+  // faces are seen from the other side.
+  Search behind(origin, -direction, swapAlongAgainst(ignoreFace));
+  if (!run(behind)) return false;
+  finish(behind, hit);
+  hit.t = -hit.t;
+  return true;
+}
+
+bool MeshIntersectionTester::hitTest(const Vector3& origin, const Vector3& direction,
+                                     int ignoreFace, bool inFrontOnly, Hit& hit) const {
+  return searchBothWays(origin, direction, ignoreFace, inFrontOnly, false, hit);
+}
+
+bool MeshIntersectionTester::hitTestEveryFace(const Vector3& origin, const Vector3& direction,
+                                              int ignoreFace, bool inFrontOnly, Hit& hit) const {
+  return searchBothWays(origin, direction, ignoreFace, inFrontOnly, true, hit);
+}
+
+namespace {
+
+// The world ray in model space: the direction is the world direction's image,
+// unit length, so "in front" keeps its meaning; a mirroring matrix turns
+// every winding round, so the culling modes swap. False for a singular matrix
+// or a ray that comes out unusable.
+bool toModelSpace(const Ray& ray, const Matrix4* model, Vector3& origin, Vector3& direction,
+                  int& mode) {
+  origin = ray.getOrigin();
+  direction = ray.getDirection();
+  if (!usable(origin, direction)) return false;
+  if (model == nullptr) return true;
+  Matrix4 inverse;
+  if (!inverse.invert(*model)) return false;
+  origin = inverse.transformPoint(origin);
+  direction = inverse.transformDirection(direction);
+  const float length = direction.length();
+  if (!(length > 0.0f) || !std::isfinite(length)) return false;
+  direction = direction / length;
+  if (vecmath_determinant3x3(inverse.get3x3().m) < 0.0f) mode = swapAlongAgainst(mode);
+  return usable(origin, direction);
+}
+
+}  // namespace
+
+int MeshIntersectionTester::hitTest(const Ray& ray, const Matrix4* model, Vector3* point,
+                                    float* texCoord, bool inFrontOnly) const {
+  Vector3 origin, direction;
+  int mode = mIgnoreFace;
+  if (mNumFaces == 0 || !toModelSpace(ray, model, origin, direction, mode)) return -1;
+  Hit hit;
+  if (!hitTest(origin, direction, mode, inFrontOnly, hit)) return -1;
+  if (point != nullptr) *point = model != nullptr ? model->transformPoint(hit.point) : hit.point;
+  if (texCoord != nullptr) {
+    texCoord[0] = hit.texCoord[0];
+    texCoord[1] = hit.texCoord[1];
+  }
+  return hit.face;
+}
+
+bool MeshIntersectionTester::getFaceHit(const Ray& ray, const Matrix4* model, int face,
+                                        Vector3* point, float* texCoord) const {
+  if (face < 0 || face >= mNumFaces) return false;
+  Vector3 origin, direction;
+  int mode = mIgnoreFace;
+  if (!toModelSpace(ray, model, origin, direction, mode)) return false;
+  const Face& f = mFaces[static_cast<size_t>(face)];
+  const float* o = origin.data();
+  const float* d = direction.data();
+  const float den = dot(f.n, d);
+  if (!(std::fabs(den) > kParallel)) return false;
+  const float op[3] = {o[0] - f.p[0], o[1] - f.p[1], o[2] - f.p[2]};
+  const float t = -dot(f.n, op) / den;
+  const float w[3] = {op[0] + t * d[0], op[1] + t * d[1], op[2] + t * d[2]};
+  const float u = dot(f.u, w), v = dot(f.v, w);
+  const FaceTexture& texture = mTextures[static_cast<size_t>(face)];
+  const float s = texture.t1[0] + u * texture.du[0] + v * texture.dv[0];
+  const float r = texture.t1[1] + u * texture.du[1] + v * texture.dv[1];
+  const Vector3 hit(o[0] + t * d[0], o[1] + t * d[1], o[2] + t * d[2]);
+  // Far along a nearly parallel ray the numbers run out of range.
+  if (!finite3(hit.data()) || !std::isfinite(s) || !std::isfinite(r)) return false;
+  if (point != nullptr) *point = hit;
+  if (texCoord != nullptr) {
+    texCoord[0] = s;
+    texCoord[1] = r;
+  }
+  return true;
+}

@@ -68,14 +68,14 @@ bool IntersectionTester::extendedHitTest(const Ray& ray, const SceneNode& node, 
   const Mesh* mesh = geometry != nullptr ? geometry->getMesh().get() : nullptr;
   if (mesh == nullptr || !mesh->hasMetadata()) return true;
   if (!isUsable(ray)) return false;
+  // Hits behind the origin are no hits here, as behind a box: the ground
+  // under a camera inside its box would beat everything in front.
   Vector3 hit;
-  if (mesh->hitTest(ray, &node.getWorldTransform()->getMatrix(), &hit, nullptr) < 0) return false;
-  // The mesh answers a hit behind the origin when it has none in front: that
-  // one is no hit here (the ground under a camera inside its box would win).
-  const Vector3 toHit = hit - ray.getOrigin();
-  if (toHit.dot(ray.getDirection()) < 0.0f) return false;
+  if (mesh->hitTest(ray, &node.getWorldTransform()->getMatrix(), &hit, nullptr, true) < 0) {
+    return false;
+  }
   point = hit;
-  if (distance != nullptr) *distance = toHit.length();
+  if (distance != nullptr) *distance = (hit - ray.getOrigin()).length();
   return true;
 }
 

@@ -175,4 +175,21 @@ TEST_F(ScenePicking, AllHitsSortByEuclideanDistance) {
   }
 }
 
+TEST_F(ScenePicking, MeshHitsCountOnlyInFrontOfTheOrigin) {
+  // Its box holds the origin; its only triangle on the ray lies behind it.
+  SmartPointer<GeometryNode> g4 =
+      geometry(pickable({-1, -1, 2, 1, -1, 2, 0, 1, 2, 10, 0, -20, 11, 0, -20, 10, 1, -20},
+                        {0, 1, 2, 3, 4, 5}),
+               "G4");
+  root->addChild(g4);
+  root->addChild(g1);
+  Ray ray(Vector3(0, 0, 0), Vector3(0, 0, -1));
+  Vector3 point;
+  EXPECT_EQ(tester.findLeafIntersection(ray, root, point, false), g1);
+  expectPoint(point, 0, 0, -5);
+  tracked_vector<SmartPointer<SceneNode>> hits;
+  tester.findAllLeafIntersections(ray, root, hits, 0, false);
+  EXPECT_EQ(names(hits), "G1");
+}
+
 }  // namespace

@@ -10,48 +10,105 @@
 
 namespace {
 
-// Ray::intersectsWith(AABB) with the same arithmetic (so the same answers),
-// also telling where the ray enters the box: enter <= 0 when the origin lies
-// inside it, where t is the exit.
-inline bool slab(const Vector3& origin, const Vector3& direction, const AABB& box, float& enter,
-                 float& t) {
-  if (box.isEmpty()) return false;
-  const Vector3& min = box.getMin();
-  const Vector3& max = box.getMax();
-  float tMin = -FLT_MAX;
-  float tMax = FLT_MAX;
-  for (int a = 0; a < 3; ++a) {
-    const float h = max[a] * 0.5f - min[a] * 0.5f;
-    const float e = (min[a] + h) - origin[a];
-    const float f = direction[a];
-    if (std::fabs(f) > 1e-6f) {
-      float t1 = (e + h) / f;
-      float t2 = (e - h) / f;
-      if (t1 > t2) std::swap(t1, t2);
-      if (t1 > tMin) tMin = t1;
-      if (t2 < tMax) tMax = t2;
-      if (tMin > tMax || tMax < 0.0f) return false;
-    } else if (-e - h > 0.0f || -e + h < 0.0f) {
-      return false;
-    }
-  }
-  enter = tMin;
-  t = tMin > 0.0f ? tMin : tMax;
-  return true;
-}
-
 // A box entered this much beyond the best hit cannot hold a nearer one; the
 // margin keeps rounding from cutting off a hit on the box's own face.
 constexpr float kPruneMargin = 1.0f + 1e-5f;
+// Children of a node are searched nearest box first when there are at most
+// this many and the node lies less deep than kMaxPath; deeper or wider, in
+// index order. The path of child indices down to the best leaf breaks ties.
+constexpr int kSortedChildren = 16;
+constexpr int kMaxPath = 32;
 
 }  // namespace
 
+// The ray prepared for box tests: the slab test with the reciprocal of the
+// direction, an axis whose component is within 1e-6 of zero counting as
+// parallel (the origin must then lie inside that slab).
+struct IntersectionTester::Slabs {
+  Vector3 origin;
+  float inverse[3];
+  bool parallel[3];
+  bool anyParallel;
+
+  explicit Slabs(const Ray& ray) : origin(ray.getOrigin()) {
+    const Vector3& d = ray.getDirection();
+    for (int a = 0; a < 3; ++a) {
+      parallel[a] = !(std::fabs(d[a]) > 1e-6f);
+      inverse[a] = parallel[a] ? 0.0f : 1.0f / d[a];
+    }
+    anyParallel = parallel[0] || parallel[1] || parallel[2];
+  }
+
+  // enter <= 0 when the origin lies inside the box; t is where the hit point
+  // lies: the entry, or the exit from inside. Empty boxes are never hit.
+  __attribute__((always_inline)) bool hit(const AABB& box, float& enter, float& t) const {
+    if (box.isEmpty()) return false;
+    const Vector3& min = box.getMin();
+    const Vector3& max = box.getMax();
+    float tMin = -FLT_MAX;
+    float tMax = FLT_MAX;
+    if (!anyParallel) {
+      // The common case: the per-axis results are finite or infinite, never
+      // not-a-number (the origin and the box are numbers).
+      for (int a = 0; a < 3; ++a) {
+        const float t1 = (min[a] - origin[a]) * inverse[a];
+        const float t2 = (max[a] - origin[a]) * inverse[a];
+        tMin = std::max(tMin, std::min(t1, t2));
+        tMax = std::min(tMax, std::max(t1, t2));
+        if (tMin > tMax || tMax < 0.0f) return false;
+      }
+    } else {
+      for (int a = 0; a < 3; ++a) {
+        if (parallel[a]) {
+          if (origin[a] < min[a] || origin[a] > max[a]) return false;
+          continue;
+        }
+        const float t1 = (min[a] - origin[a]) * inverse[a];
+        const float t2 = (max[a] - origin[a]) * inverse[a];
+        tMin = std::max(tMin, std::min(t1, t2));
+        tMax = std::min(tMax, std::max(t1, t2));
+      }
+    }
+    if (tMin > tMax || tMax < 0.0f) return false;
+    enter = tMin;
+    t = tMin > 0.0f ? tMin : tMax;
+    return true;
+  }
+};
+
+// Where the ray meets one node's box.
+struct IntersectionTester::Candidate {
+  SceneNode* node;
+  int index;     // among its parent's children
+  bool bounded;  // false: no box, only the children can be hit
+  float enter;
+  float t;
+};
+
 struct IntersectionTester::Search {
   const Ray& ray;
+  Slabs slabs;
   float directionLength;
   bool onlyVisible;
   float& best;
   Vector3& point;
+  // Child indices from the root down to the node being searched, and down to
+  // the best leaf of this search (bestDepth -1: none yet).
+  int path[kMaxPath];
+  int bestPath[kMaxPath];
+  int bestDepth;
+
+  // Whether the leaf at depth comes before the best leaf in depth-first
+  // order. Leaves are never each other's ancestors, so paths differ within
+  // their common length unless both run past kMaxPath, below which children
+  // are searched in index order: the one found first is first.
+  bool beforeBest(int depth) const {
+    const int n = std::min(std::min(depth, bestDepth), kMaxPath);
+    for (int i = 0; i < n; ++i) {
+      if (path[i] != bestPath[i]) return path[i] < bestPath[i];
+    }
+    return false;
+  }
 };
 
 bool IntersectionTester::isUsable(const Ray& ray) {
@@ -64,8 +121,7 @@ bool IntersectionTester::isUsable(const Ray& ray) {
 bool IntersectionTester::extendedHitTest(const Ray& ray, const SceneNode& node, Vector3& point,
                                          float* distance) const {
   if (node.getNodeType() != SceneNode::NODE_GEOMETRY) return true;
-  const auto* geometry = dynamic_cast<const GeometryNode*>(&node);
-  const Mesh* mesh = geometry != nullptr ? geometry->getMesh().get() : nullptr;
+  const Mesh* mesh = static_cast<const GeometryNode&>(node).getMesh().get();
   if (mesh == nullptr || !mesh->hasMetadata()) return true;
   if (!isUsable(ray)) return false;
   // Hits behind the origin are no hits here, as behind a box: the ground
@@ -79,13 +135,13 @@ bool IntersectionTester::extendedHitTest(const Ray& ray, const SceneNode& node, 
   return true;
 }
 
-int IntersectionTester::test(const Ray& ray, const SceneNode& node, Vector3& point,
-                             float& distanceSq) const {
+int IntersectionTester::test(const Slabs& slabs, const Ray& ray, const SceneNode& node,
+                             Vector3& point, float& distanceSq) const {
   const SmartPointer<AABB>& box = node.getWorldBoundingVolume();
   if (!box) return UNBOUNDED;
   float enter;
   float t;
-  if (!slab(ray.getOrigin(), ray.getDirection(), *box, enter, t)) return MISS;
+  if (!slabs.hit(*box, enter, t)) return MISS;
   point = ray.getOrigin() + ray.getDirection() * t;
   if (node.getChildCount() == 0 && !extendedHitTest(ray, node, point, nullptr)) return MISS;
   distanceSq = (point - ray.getOrigin()).lengthSquared();
@@ -96,7 +152,7 @@ int IntersectionTester::testIntersection(const Ray& ray, const SceneNode& node,
                                          Vector3& point) const {
   if (!isUsable(ray)) return MISS;
   float distanceSq;
-  return test(ray, node, point, distanceSq);
+  return test(Slabs(ray), ray, node, point, distanceSq);
 }
 
 int IntersectionTester::testIntersection(const Ray& ray, const SceneNode& node,
@@ -104,7 +160,7 @@ int IntersectionTester::testIntersection(const Ray& ray, const SceneNode& node,
   if (!isUsable(ray)) return MISS;
   Vector3 point;
   float distanceSq;
-  const int code = test(ray, node, point, distanceSq);
+  const int code = test(Slabs(ray), ray, node, point, distanceSq);
   if (code == HIT) distance = std::sqrt(distanceSq);
   return code;
 }
@@ -119,44 +175,90 @@ SmartPointer<SceneNode> IntersectionTester::findLeafIntersection(
     const Ray& ray, const SmartPointer<SceneNode>& root, Vector3& point, bool onlyVisible,
     float& best) const {
   if (!root || !isUsable(ray)) return nullptr;
-  Search search{ray, ray.getDirection().length(), onlyVisible, best, point};
-  return nearest(search, root.get());
+  Search search{ray, Slabs(ray), ray.getDirection().length(), onlyVisible, best, point, {}, {}, -1};
+  Candidate c{root.get(), 0, false, 0.0f, 0.0f};
+  if (!probe(search, root.get(), c)) return nullptr;
+  return visit(search, root.get(), c, 0);
 }
 
-// Children in index order, each improving on the best so far, so the last
-// leaf returned is the nearest and a tie goes to the first found.
-SceneNode* IntersectionTester::nearest(Search& search, SceneNode* node) const {
-  if (search.onlyVisible && !node->isVisible()) return nullptr;
-  const int children = node->getChildCount();
+bool IntersectionTester::probe(const Search& search, SceneNode* node, Candidate& c) const {
+  if (search.onlyVisible && !node->isVisible()) return false;
+  c.node = node;
   const SmartPointer<AABB>& box = node->getWorldBoundingVolume();
-  if (box) {
-    const Vector3& origin = search.ray.getOrigin();
-    const Vector3& direction = search.ray.getDirection();
-    float enter;
-    float t;
-    if (!slab(origin, direction, *box, enter, t)) return nullptr;
-    // Nothing in a box is nearer than where the ray enters it. A node whose
-    // box was set by hand may not enclose its children: only a leaf's own
-    // box or an automatic one prunes by distance.
-    if (enter > 0.0f && (children == 0 || node->isAutoBoundingVolume())) {
-      const float lower = enter * search.directionLength;
-      if (lower * lower > search.best * kPruneMargin) return nullptr;
-    }
-    if (children == 0) {
-      Vector3 hit = origin + direction * t;
-      if (!extendedHitTest(search.ray, *node, hit, nullptr)) return nullptr;
-      const float distanceSq = (hit - origin).lengthSquared();
-      if (!(search.best > distanceSq)) return nullptr;
-      search.best = distanceSq;
-      search.point = hit;
-      return node;
-    }
+  c.bounded = static_cast<bool>(box);
+  if (!c.bounded) {
+    c.enter = 0.0f;
+    return true;
   }
+  if (!search.slabs.hit(*box, c.enter, c.t)) return false;
+  if (c.enter <= 0.0f) return true;
+  // Nothing in a box is nearer than where the ray enters it. A box set by
+  // hand may not enclose the children: only a leaf's own box or an automatic
+  // one prunes by distance.
+  if (node->getChildCount() != 0 && !node->isAutoBoundingVolume()) return true;
+  const float lower = c.enter * search.directionLength;
+  return !(lower * lower > search.best * kPruneMargin);
+}
+
+SceneNode* IntersectionTester::visit(Search& search, SceneNode* node, const Candidate& c,
+                                     int depth) const {
+  return node->getChildCount() == 0 ? visitLeaf(search, node, c, depth)
+                                    : visitChildren(search, node, depth);
+}
+
+// Each leaf found improves on the best so far, so the last one returned is
+// the nearest; among equal distances the first in depth-first order wins,
+// whatever order the boxes are searched in.
+SceneNode* IntersectionTester::visitLeaf(Search& search, SceneNode* node, const Candidate& c,
+                                         int depth) const {
+  if (!c.bounded) return nullptr;
+  const Vector3& origin = search.ray.getOrigin();
+  Vector3 hit = origin + search.ray.getDirection() * c.t;
+  if (!extendedHitTest(search.ray, *node, hit, nullptr)) return nullptr;
+  const float distanceSq = (hit - origin).lengthSquared();
+  const bool tie = distanceSq == search.best && search.bestDepth >= 0 && search.beforeBest(depth);
+  if (!(distanceSq < search.best) && !tie) return nullptr;
+  search.best = distanceSq;
+  search.point = hit;
+  search.bestDepth = depth;
+  std::copy(search.path, search.path + std::min(depth, kMaxPath), search.bestPath);
+  return node;
+}
+
+SceneNode* IntersectionTester::visitChildren(Search& search, SceneNode* node, int depth) const {
+  const int children = node->getChildCount();
   SceneNode* found = nullptr;
-  for (int i = 0; i < children; ++i) {
-    if (SceneNode* hit = nearest(search, node->getChild(static_cast<unsigned int>(i)))) {
-      found = hit;
+  Candidate c;
+  if (children > kSortedChildren || depth >= kMaxPath) {
+    for (int i = 0; i < children; ++i) {
+      if (depth < kMaxPath) search.path[depth] = i;
+      if (!probe(search, node->getChild(static_cast<unsigned int>(i)), c)) continue;
+      c.index = i;
+      if (SceneNode* hit = visit(search, c.node, c, depth + 1)) found = hit;
     }
+    return found;
+  }
+  // Nearest box first, so the best shrinks early and prunes the rest; equal
+  // entries keep their index order.
+  Candidate sorted[kSortedChildren];
+  int n = 0;
+  for (int i = 0; i < children; ++i) {
+    if (!probe(search, node->getChild(static_cast<unsigned int>(i)), c)) continue;
+    c.index = i;
+    int k = n++;
+    for (; k > 0 && sorted[k - 1].enter > c.enter; --k) sorted[k] = sorted[k - 1];
+    sorted[k] = c;
+  }
+  for (int k = 0; k < n; ++k) {
+    const Candidate& next = sorted[k];
+    // The best may have moved beyond this box since it was tested.
+    if (next.bounded && next.enter > 0.0f &&
+        (next.node->getChildCount() == 0 || next.node->isAutoBoundingVolume())) {
+      const float lower = next.enter * search.directionLength;
+      if (lower * lower > search.best * kPruneMargin) continue;
+    }
+    search.path[depth] = next.index;
+    if (SceneNode* hit = visit(search, next.node, next, depth + 1)) found = hit;
   }
   return found;
 }
@@ -190,17 +292,17 @@ void IntersectionTester::findAllLeafIntersectionsRecurse(
     tracked_vector<SmartPointer<SceneNode>>& out, tracked_vector<float>* depths,
     bool onlyVisible) const {
   if (!root || !isUsable(ray)) return;
-  collect(ray, root.get(), out, depths, onlyVisible);
+  collect(Slabs(ray), ray, root.get(), out, depths, onlyVisible);
 }
 
 // Depth first, parent before children, children in index order.
-void IntersectionTester::collect(const Ray& ray, SceneNode* node,
+void IntersectionTester::collect(const Slabs& slabs, const Ray& ray, SceneNode* node,
                                  tracked_vector<SmartPointer<SceneNode>>& out,
                                  tracked_vector<float>* depths, bool onlyVisible) const {
   if (onlyVisible && !node->isVisible()) return;
   Vector3 point;
   float distanceSq;
-  const int code = test(ray, *node, point, distanceSq);
+  const int code = test(slabs, ray, *node, point, distanceSq);
   if (code == MISS) return;
   const int children = node->getChildCount();
   if (code == HIT && children == 0) {
@@ -209,6 +311,6 @@ void IntersectionTester::collect(const Ray& ray, SceneNode* node,
     return;
   }
   for (int i = 0; i < children; ++i) {
-    collect(ray, node->getChild(static_cast<unsigned int>(i)), out, depths, onlyVisible);
+    collect(slabs, ray, node->getChild(static_cast<unsigned int>(i)), out, depths, onlyVisible);
   }
 }

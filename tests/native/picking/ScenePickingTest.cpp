@@ -192,4 +192,22 @@ TEST_F(ScenePicking, MeshHitsCountOnlyInFrontOfTheOrigin) {
   EXPECT_EQ(names(hits), "G1");
 }
 
+TEST_F(ScenePicking, NearestTiesGoToTheFirstInDepthFirstOrder) {
+  // The group's box is entered first (a box off the ray reaches towards the
+  // camera), so it is searched first; its quad ties with the box before it.
+  SmartPointer<SceneNode> box = new SceneNode();
+  box->setBoundingVolume(new AABB(Vector3(-1, -1, -8), Vector3(1, 1, -7)));
+  SmartPointer<SceneNode> group = new SceneNode();
+  SmartPointer<SceneNode> aside = new SceneNode();
+  aside->setBoundingVolume(new AABB(Vector3(5, -1, -3), Vector3(6, 1, -2.5f)));
+  g1->getTransform()->translate(0, 0, -2);
+  group->addChild(g1);
+  group->addChild(aside);
+  root->addChild(box);
+  root->addChild(group);
+  Vector3 point;
+  EXPECT_EQ(tester.findLeafIntersection(Ray(Vector3(), Vector3(0, 0, -1)), root, point, true), box);
+  expectPoint(point, 0, 0, -7);
+}
+
 }  // namespace

@@ -85,6 +85,14 @@ struct IntersectionTester::Candidate {
   float t;
 };
 
+struct IntersectionTester::Collection {
+  const Ray& ray;
+  Slabs slabs;
+  tracked_vector<SmartPointer<SceneNode>>& out;
+  tracked_vector<float>* depths;
+  bool onlyVisible;
+};
+
 struct IntersectionTester::Search {
   const Ray& ray;
   Slabs slabs;
@@ -292,25 +300,28 @@ void IntersectionTester::findAllLeafIntersectionsRecurse(
     tracked_vector<SmartPointer<SceneNode>>& out, tracked_vector<float>* depths,
     bool onlyVisible) const {
   if (!root || !isUsable(ray)) return;
-  collect(Slabs(ray), ray, root.get(), out, depths, onlyVisible);
+  Collection c{ray, Slabs(ray), out, depths, onlyVisible};
+  collect(c, root.get());
 }
 
-// Depth first, parent before children, children in index order.
-void IntersectionTester::collect(const Slabs& slabs, const Ray& ray, SceneNode* node,
-                                 tracked_vector<SmartPointer<SceneNode>>& out,
-                                 tracked_vector<float>* depths, bool onlyVisible) const {
-  if (onlyVisible && !node->isVisible()) return;
-  Vector3 point;
-  float distanceSq;
-  const int code = test(slabs, ray, *node, point, distanceSq);
-  if (code == MISS) return;
+// Depth first, parent before children, children in index order: a node's
+// box is tested once it is reached, and only a leaf's hit point is worked out.
+void IntersectionTester::collect(Collection& c, SceneNode* node) const {
+  if (c.onlyVisible && !node->isVisible()) return;
   const int children = node->getChildCount();
-  if (code == HIT && children == 0) {
-    out.push_back(node);
-    if (depths != nullptr) depths->push_back(std::sqrt(distanceSq));
-    return;
+  const SmartPointer<AABB>& box = node->getWorldBoundingVolume();
+  if (box) {
+    float enter;
+    float t;
+    if (!c.slabs.hit(*box, enter, t)) return;
+    if (children == 0) {
+      const Vector3& origin = c.ray.getOrigin();
+      Vector3 point = origin + c.ray.getDirection() * t;
+      if (!extendedHitTest(c.ray, *node, point, nullptr)) return;
+      c.out.push_back(node);
+      if (c.depths != nullptr) c.depths->push_back((point - origin).length());
+      return;
+    }
   }
-  for (int i = 0; i < children; ++i) {
-    collect(slabs, ray, node->getChild(static_cast<unsigned int>(i)), out, depths, onlyVisible);
-  }
+  for (int i = 0; i < children; ++i) collect(c, node->getChild(static_cast<unsigned int>(i)));
 }

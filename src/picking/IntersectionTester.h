@@ -78,15 +78,14 @@ class IntersectionTester {
   struct Slabs;
   struct Candidate;
   struct Search;
+  struct Collection;
   // Whether the search goes into node (visible, box hit and not beyond the
   // best so far); c says where the ray meets the box.
   bool probe(const Search& search, SceneNode* node, Candidate& c) const;
   SceneNode* visit(Search& search, SceneNode* node, const Candidate& c, int depth) const;
   SceneNode* visitChildren(Search& search, SceneNode* node, int depth) const;
   SceneNode* visitLeaf(Search& search, SceneNode* node, const Candidate& c, int depth) const;
-  void collect(const Slabs& slabs, const Ray& ray, SceneNode* node,
-               tracked_vector<SmartPointer<SceneNode>>& out, tracked_vector<float>* depths,
-               bool onlyVisible) const;
+  void collect(Collection& c, SceneNode* node) const;
   // HIT, UNBOUNDED or MISS, with the hit point and its squared distance.
   int test(const Slabs& slabs, const Ray& ray, const SceneNode& node, Vector3& point,
            float& distanceSq) const;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -25,6 +26,10 @@ inline float dot(const float* a, const float* b) {
 
 inline bool finite3(const float* v) {
   return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+}
+
+inline bool finite2(const float* v) {
+  return std::isfinite(v[0]) && std::isfinite(v[1]);
 }
 
 inline bool usable(const Vector3& origin, const Vector3& direction) {
@@ -93,13 +98,44 @@ bool readAttribute(const Mesh& mesh, int entryIndex, int components, BlockLock& 
 
 }  // namespace
 
+namespace {
+
+// Four floats in one register where the processor has them (SSE, NEON);
+// the compiler splits them elsewhere.
+typedef float Float4 __attribute__((vector_size(16)));
+typedef int32_t Mask4 __attribute__((vector_size(16)));
+
+inline Float4 load4(const float* p) {
+  Float4 v;
+  std::memcpy(&v, p, sizeof(v));
+  return v;
+}
+
+inline Float4 splat4(float x) {
+  return Float4{x, x, x, x};
+}
+
+// Whether any lane is set, as two 64-bit halves.
+inline bool any4(const Mask4& m) {
+  uint64_t half[2];
+  std::memcpy(half, &m, sizeof(half));
+  return (half[0] | half[1]) != 0;
+}
+
+}  // namespace
+
 struct MeshIntersectionTester::Search {
   float o[3];
   float d[3];
   float inverse[3];
   bool parallel[3];
-  // 0 tests every face; +1 keeps n.d > 0, -1 keeps n.d < 0.
-  float cullSign;
+  // The same, four times over, for the face tests.
+  Float4 o4[3];
+  Float4 d4[3];
+  // A face is tested when n.d lies above the first or below the second:
+  // outside +-1e-6, and on the side the culling mode keeps.
+  Float4 denAbove;
+  Float4 denBelow;
   float bestT = FLT_MAX;
   int face = -1;
   float u = 0.0f;
@@ -111,8 +147,11 @@ struct MeshIntersectionTester::Search {
       d[a] = direction[a];
       inverse[a] = 1.0f / d[a];
       parallel[a] = std::isinf(inverse[a]);
+      o4[a] = splat4(o[a]);
+      d4[a] = splat4(d[a]);
     }
-    cullSign = mode == TEST_ALONG ? 1.0f : mode == TEST_AGAINST ? -1.0f : 0.0f;
+    denAbove = splat4(mode == TEST_AGAINST ? kInfinity : kParallel);
+    denBelow = splat4(mode == TEST_ALONG ? -kInfinity : -kParallel);
   }
 };
 
@@ -128,11 +167,13 @@ void MeshIntersectionTester::setLeafSize(int size) {
 
 void MeshIntersectionTester::clear() {
   mNumFaces = 0;
-  mFaces.clear();
-  mTextures.clear();
-  mNodes.clear();
-  mLeafFaces.clear();
-  mLeafStart.clear();
+  // The memory goes too: a rebuild may need far less.
+  tracked_vector<FaceTexture>().swap(mTextures);
+  tracked_vector<int>().swap(mFaceLane);
+  tracked_vector<int>().swap(mNodes);
+  tracked_vector<Block>().swap(mBlocks);
+  tracked_vector<int>().swap(mLeafStart);
+  mNumLeafEntries = 0;
   for (int a = 0; a < 3; ++a) mCentre[a] = mSize[a] = 0.0f;
   mSlack = 0.0f;
   mPlannedEntries = 0;
@@ -143,18 +184,22 @@ int MeshIntersectionTester::getNumLeaves() const {
   return mLeafStart.empty() ? 0 : static_cast<int>(mLeafStart.size()) - 1;
 }
 
-const int* MeshIntersectionTester::getLeafFaces(int leaf, int& count) const {
-  count = 0;
-  if (leaf < 0 || leaf >= getNumLeaves()) return nullptr;
+tracked_vector<int> MeshIntersectionTester::getLeafFaces(int leaf) const {
+  tracked_vector<int> faces;
+  if (leaf < 0 || leaf >= getNumLeaves()) return faces;
   const size_t k = static_cast<size_t>(leaf);
-  count = mLeafStart[k + 1] - mLeafStart[k];
-  return mLeafFaces.data() + mLeafStart[k];
+  for (int b = mLeafStart[k]; b < mLeafStart[k + 1]; ++b) {
+    for (int face : mBlocks[static_cast<size_t>(b)].face) {
+      if (face >= 0) faces.push_back(face);
+    }
+  }
+  return faces;
 }
 
 size_t MeshIntersectionTester::getMemoryBytes() const {
-  return sizeof(*this) + mFaces.capacity() * sizeof(Face) +
-         mTextures.capacity() * sizeof(FaceTexture) +
-         (mNodes.capacity() + mLeafFaces.capacity() + mLeafStart.capacity()) * sizeof(int);
+  return sizeof(*this) + mTextures.capacity() * sizeof(FaceTexture) +
+         mBlocks.capacity() * sizeof(Block) +
+         (mFaceLane.capacity() + mNodes.capacity() + mLeafStart.capacity()) * sizeof(int);
 }
 
 void MeshIntersectionTester::build(const Mesh& mesh, int positionEntry, int texCoordEntry) {
@@ -180,7 +225,7 @@ void MeshIntersectionTester::build(const Mesh& mesh, int positionEntry, int texC
       // The range as the backend would clamp it, and never past the block.
       const int64_t available = size / 2 - first;
       count = static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(count, available)));
-      indices = static_cast<const uint16_t*>(bytes) + first;
+      indices = static_cast<const uint16_t*>(bytes) + (count > 0 ? first : 0);
       if (type != 4 && type != 5) return;
     } else if (type != 4) {
       return;
@@ -189,8 +234,9 @@ void MeshIntersectionTester::build(const Mesh& mesh, int positionEntry, int texC
     const uint32_t vertices = std::min(pos.count, tex.count);
     // Per face min xyz, max xyz; an unhittable face has min > max.
     tracked_vector<float> bounds;
+    tracked_vector<Face> faces;
     const size_t expected = static_cast<size_t>(type == 5 ? std::max(count - 2, 0) : count / 3);
-    mFaces.reserve(expected);
+    faces.reserve(expected);
     mTextures.reserve(expected);
     bounds.reserve(expected * 6);
 
@@ -232,8 +278,7 @@ void MeshIntersectionTester::build(const Mesh& mesh, int positionEntry, int texC
         // No area, or a value that is not finite anywhere: never hit.
         const bool hittable = det > 0.0f && finite3(p0) && finite3(p1) && finite3(p2) &&
                               finite3(face.n) && finite3(face.u) && finite3(face.v) &&
-                              std::isfinite(texture.t1[0] + texture.t1[1] + texture.du[0] +
-                                            texture.du[1] + texture.dv[0] + texture.dv[1]);
+                              finite2(texture.t1) && finite2(texture.du) && finite2(texture.dv);
         if (hittable) {
           for (int k = 0; k < 3; ++k) {
             box[k] = std::min({p0[k], p1[k], p2[k]});
@@ -244,7 +289,7 @@ void MeshIntersectionTester::build(const Mesh& mesh, int positionEntry, int texC
           texture = FaceTexture{};
         }
       }
-      mFaces.push_back(face);
+      faces.push_back(face);
       mTextures.push_back(texture);
       bounds.insert(bounds.end(), box, box + 6);
     };
@@ -271,14 +316,16 @@ void MeshIntersectionTester::build(const Mesh& mesh, int positionEntry, int texC
       if ((count - 2) & 1)
         addDistinct(indices[pairsEnd], indices[pairsEnd + 1], indices[pairsEnd + 2]);
     }
-    mNumFaces = static_cast<int>(mFaces.size());
-    buildOctree(bounds);
+    mNumFaces = static_cast<int>(faces.size());
+    mFaceLane.assign(faces.size(), -1);
+    buildOctree(faces, bounds);
   } catch (const std::bad_alloc&) {
     clear();
   }
 }
 
-void MeshIntersectionTester::buildOctree(const tracked_vector<float>& bounds) {
+void MeshIntersectionTester::buildOctree(const tracked_vector<Face>& faces,
+                                         const tracked_vector<float>& bounds) {
   float mn[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
   float mx[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
   tracked_vector<int> work;
@@ -302,25 +349,60 @@ void MeshIntersectionTester::buildOctree(const tracked_vector<float>& bounds) {
     mSize[a] = mx[a] - mn[a];
     reach = std::max({reach, std::fabs(mn[a]), std::fabs(mx[a]), mSize[a]});
   }
+  const size_t hittable = work.size();
+  mLeafStart.push_back(0);
+  if (!std::isfinite(reach)) {
+    // Faces near both ends of the float range: a box this size has no
+    // centre, so they all stay in the root.
+    for (int a = 0; a < 3; ++a) mCentre[a] = mSize[a] = 0.0f;
+    makeLeaf(faces, work, 0, hittable);
+    return;
+  }
   // Far more than the rounding of a coordinate of this reach, far less than a cell.
   mSlack = reach * 1e-5f + FLT_MIN;
-  const size_t hittable = work.size();
   mPlannedEntries = static_cast<int64_t>(hittable);
   mEntryCap = MAX_ENTRIES_PER_FACE * mPlannedEntries;
-  mLeafStart.push_back(0);
-  buildNode(bounds, work, 0, hittable, mCentre, mSize, 0);
+  // Room for a quarter more entries than faces before the blocks must move.
+  mBlocks.reserve(hittable * 5 / (4 * LANES) + 8);
+  tracked_vector<uint8_t> masks;
+  buildNode(faces, bounds, work, masks, 0, hittable, mCentre, mSize, 0);
+  mTextures.shrink_to_fit();
+  mBlocks.shrink_to_fit();
+  mNodes.shrink_to_fit();
+  mLeafStart.shrink_to_fit();
 }
 
-void MeshIntersectionTester::makeLeaf(const tracked_vector<int>& work, size_t begin, size_t end) {
+void MeshIntersectionTester::makeLeaf(const tracked_vector<Face>& faces,
+                                      const tracked_vector<int>& work, size_t begin, size_t end) {
   mNodes.push_back(~getNumLeaves());
-  mLeafFaces.insert(mLeafFaces.end(), work.begin() + static_cast<std::ptrdiff_t>(begin),
-                    work.begin() + static_cast<std::ptrdiff_t>(end));
-  mLeafStart.push_back(static_cast<int>(mLeafFaces.size()));
+  for (size_t i = begin; i < end; i += LANES) {
+    Block block{};
+    for (int lane = 0; lane < LANES; ++lane) {
+      block.face[lane] = -1;
+      if (i + static_cast<size_t>(lane) >= end) continue;
+      const int f = work[i + static_cast<size_t>(lane)];
+      const Face& face = faces[static_cast<size_t>(f)];
+      block.face[lane] = f;
+      for (int a = 0; a < 3; ++a) {
+        block.n[a][lane] = face.n[a];
+        block.p[a][lane] = face.p[a];
+        block.u[a][lane] = face.u[a];
+        block.v[a][lane] = face.v[a];
+      }
+      int& first = mFaceLane[static_cast<size_t>(f)];
+      if (first < 0) first = static_cast<int>(mBlocks.size()) * LANES + lane;
+    }
+    mBlocks.push_back(block);
+  }
+  mNumLeafEntries += static_cast<int64_t>(end - begin);
+  mLeafStart.push_back(static_cast<int>(mBlocks.size()));
 }
 
-void MeshIntersectionTester::buildNode(const tracked_vector<float>& bounds,
-                                       tracked_vector<int>& work, size_t begin, size_t end,
-                                       const float* centre, const float* size, int depth) {
+void MeshIntersectionTester::buildNode(const tracked_vector<Face>& faces,
+                                       const tracked_vector<float>& bounds,
+                                       tracked_vector<int>& work, tracked_vector<uint8_t>& masks,
+                                       size_t begin, size_t end, const float* centre,
+                                       const float* size, int depth) {
   const size_t count = end - begin;
   if (count == 0) {
     mNodes.push_back(0);
@@ -330,22 +412,35 @@ void MeshIntersectionTester::buildNode(const tracked_vector<float>& bounds,
     // On each axis a face goes to the - side when it reaches below the centre,
     // to the + side when it reaches above it or lies in the centre plane, so a
     // face that only touches the plane is held once.
+    // Bit k of a face's mask stands for child k; a side of an axis stands for
+    // four children (x- is 4..7, y- is 2, 3, 6, 7, z- the odd ones).
+    static constexpr unsigned kMinus[3] = {0xF0, 0xCC, 0xAA};
+    masks.resize(count);
+    size_t childCount[8] = {};
+    for (size_t i = begin; i < end; ++i) {
+      const float* box = &bounds[static_cast<size_t>(work[i]) * 6];
+      unsigned mask = 0xFF;
+      for (int a = 0; a < 3; ++a) {
+        const bool minus = box[a] < centre[a];
+        const bool plus = box[3 + a] > centre[a] || box[a] >= centre[a];
+        mask &= (minus ? kMinus[a] : 0u) | (plus ? ~kMinus[a] & 0xFF : 0u);
+      }
+      masks[i - begin] = static_cast<uint8_t>(mask);
+      for (int k = 0; k < 8; ++k) childCount[k] += (mask >> k) & 1;
+    }
     const size_t base = work.size();
     size_t childBegin[9];
-    for (int k = 0; k < 8; ++k) {
-      childBegin[k] = work.size();
-      for (size_t i = begin; i < end; ++i) {
-        const int f = work[i];
-        const float* box = &bounds[static_cast<size_t>(f) * 6];
-        bool in = true;
-        for (int a = 0; a < 3 && in; ++a) {
-          const bool minus = (k >> (2 - a)) & 1;
-          in = minus ? box[a] < centre[a] : (box[3 + a] > centre[a] || box[a] >= centre[a]);
-        }
-        if (in) work.push_back(f);
+    size_t cursor[8];
+    childBegin[0] = base;
+    for (int k = 0; k < 8; ++k) childBegin[k + 1] = childBegin[k] + childCount[k];
+    for (int k = 0; k < 8; ++k) cursor[k] = childBegin[k];
+    work.resize(childBegin[8]);
+    for (size_t i = begin; i < end; ++i) {
+      const unsigned mask = masks[i - begin];
+      for (int k = 0; k < 8; ++k) {
+        if ((mask >> k) & 1) work[cursor[k]++] = work[i];
       }
     }
-    childBegin[8] = work.size();
     const int64_t added = static_cast<int64_t>(childBegin[8] - base);
     const int64_t planned = mPlannedEntries - static_cast<int64_t>(count) + added;
     if (planned <= mEntryCap) {
@@ -359,8 +454,8 @@ void MeshIntersectionTester::buildNode(const tracked_vector<float>& bounds,
           const bool minus = (k >> (2 - a)) & 1;
           childCentre[a] = centre[a] + (minus ? -0.25f : 0.25f) * size[a];
         }
-        buildNode(bounds, work, childBegin[k], childBegin[k + 1], childCentre, childSize,
-                  depth + 1);
+        buildNode(faces, bounds, work, masks, childBegin[k], childBegin[k + 1], childCentre,
+                  childSize, depth + 1);
       }
       mNodes[at] = static_cast<int>(mNodes.size() - at);
       work.resize(base);
@@ -368,33 +463,43 @@ void MeshIntersectionTester::buildNode(const tracked_vector<float>& bounds,
     }
     work.resize(base);
   }
-  makeLeaf(work, begin, end);
+  makeLeaf(faces, work, begin, end);
 }
 
-inline void MeshIntersectionTester::testFace(Search& s, int f) const {
-  const Face& face = mFaces[static_cast<size_t>(f)];
-  const float den = dot(face.n, s.d);
-  if (!(std::fabs(den) > kParallel) || den * s.cullSign < 0.0f) return;
-  const float op[3] = {s.o[0] - face.p[0], s.o[1] - face.p[1], s.o[2] - face.p[2]};
-  const float t = -dot(face.n, op) / den;
-  if (!(t >= 0.0f && t <= s.bestT)) return;
-  if (t == s.bestT && f >= s.face) return;
-  const float w[3] = {op[0] + t * s.d[0], op[1] + t * s.d[1], op[2] + t * s.d[2]};
-  const float u = dot(face.u, w);
-  if (!(u >= 0.0f)) return;
-  const float v = dot(face.v, w);
-  if (!(v >= 0.0f && u + v <= 1.0f)) return;
-  s.bestT = t;
-  s.face = f;
-  s.u = u;
-  s.v = v;
+// Everything is computed and the tests combined without branches: only a
+// hit, which is rare, takes one.
+inline void MeshIntersectionTester::testBlock(Search& s, const Block& b) const {
+  const Float4 dx = s.d4[0], dy = s.d4[1], dz = s.d4[2];
+  const Float4 nx = load4(b.n[0]), ny = load4(b.n[1]), nz = load4(b.n[2]);
+  const Float4 den = nx * dx + ny * dy + nz * dz;
+  const Float4 opx = s.o4[0] - load4(b.p[0]), opy = s.o4[1] - load4(b.p[1]),
+               opz = s.o4[2] - load4(b.p[2]);
+  const Float4 t = -(nx * opx + ny * opy + nz * opz) / den;
+  const Float4 wx = opx + t * dx, wy = opy + t * dy, wz = opz + t * dz;
+  const Float4 u = load4(b.u[0]) * wx + load4(b.u[1]) * wy + load4(b.u[2]) * wz;
+  const Float4 v = load4(b.v[0]) * wx + load4(b.v[1]) * wy + load4(b.v[2]) * wz;
+  const Float4 zero = splat4(0.0f);
+  const Mask4 hit = ((den > s.denAbove) | (den < s.denBelow)) & (t >= zero) &
+                    (t <= splat4(s.bestT)) & (u >= zero) & (v >= zero) & (u + v <= splat4(1.0f));
+  if (!any4(hit)) return;
+  // Lanes in order; a later lane must still beat what an earlier one found.
+  for (int lane = 0; lane < LANES; ++lane) {
+    if (hit[lane] == 0) continue;
+    const float tl = t[lane];
+    const int face = b.face[lane];
+    if (tl > s.bestT || (tl == s.bestT && face >= s.face)) continue;
+    s.bestT = tl;
+    s.face = face;
+    s.u = u[lane];
+    s.v = v[lane];
+  }
 }
 
 void MeshIntersectionTester::testLeaf(Search& s, int leaf) const {
   const size_t k = static_cast<size_t>(leaf);
-  const int* f = mLeafFaces.data() + mLeafStart[k];
-  const int* end = mLeafFaces.data() + mLeafStart[k + 1];
-  for (; f != end; ++f) testFace(s, *f);
+  const Block* b = mBlocks.data() + mLeafStart[k];
+  const Block* end = mBlocks.data() + mLeafStart[k + 1];
+  for (; b != end; ++b) testBlock(s, *b);
 }
 
 void MeshIntersectionTester::searchNode(Search& s, int node, const float* centre,
@@ -501,20 +606,14 @@ void MeshIntersectionTester::finish(const Search& s, Hit& hit) const {
   }
 }
 
-bool MeshIntersectionTester::searchBothWays(const Vector3& origin, const Vector3& direction,
-                                            int ignoreFace, bool inFrontOnly, bool everyFace,
-                                            Hit& hit) const {
+bool MeshIntersectionTester::hitTest(const Vector3& origin, const Vector3& direction,
+                                     int ignoreFace, bool inFrontOnly, Hit& hit) const {
   if (ignoreFace < TEST_ALL || ignoreFace > TEST_AGAINST || mNumFaces == 0 ||
       !usable(origin, direction)) {
     return false;
   }
-  auto run = [this, everyFace](Search& s) {
-    if (!everyFace) return search(s);
-    for (int f = 0; f < mNumFaces; ++f) testFace(s, f);
-    return s.face >= 0;
-  };
   Search ahead(origin, direction, ignoreFace);
-  if (run(ahead)) {
+  if (search(ahead)) {
     finish(ahead, hit);
     return true;
   }
@@ -522,20 +621,10 @@ bool MeshIntersectionTester::searchBothWays(const Vector3& origin, const Vector3
   // The nearest hit behind is the nearest ahead of the reversed ray, whose
   // faces are seen from the other side.
   Search behind(origin, -direction, swapAlongAgainst(ignoreFace));
-  if (!run(behind)) return false;
+  if (!search(behind)) return false;
   finish(behind, hit);
   hit.t = -hit.t;
   return true;
-}
-
-bool MeshIntersectionTester::hitTest(const Vector3& origin, const Vector3& direction,
-                                     int ignoreFace, bool inFrontOnly, Hit& hit) const {
-  return searchBothWays(origin, direction, ignoreFace, inFrontOnly, false, hit);
-}
-
-bool MeshIntersectionTester::hitTestEveryFace(const Vector3& origin, const Vector3& direction,
-                                              int ignoreFace, bool inFrontOnly, Hit& hit) const {
-  return searchBothWays(origin, direction, ignoreFace, inFrontOnly, true, hit);
 }
 
 namespace {
@@ -584,15 +673,21 @@ bool MeshIntersectionTester::getFaceHit(const Ray& ray, const Matrix4* model, in
   Vector3 origin, direction;
   int mode = mIgnoreFace;
   if (!toModelSpace(ray, model, origin, direction, mode)) return false;
-  const Face& f = mFaces[static_cast<size_t>(face)];
+  const int lane = mFaceLane[static_cast<size_t>(face)];
+  if (lane < 0) return false;
+  const Block& b = mBlocks[static_cast<size_t>(lane / LANES)];
+  const int l = lane % LANES;
   const float* o = origin.data();
   const float* d = direction.data();
-  const float den = dot(f.n, d);
+  const float n[3] = {b.n[0][l], b.n[1][l], b.n[2][l]};
+  const float den = dot(n, d);
   if (!(std::fabs(den) > kParallel)) return false;
-  const float op[3] = {o[0] - f.p[0], o[1] - f.p[1], o[2] - f.p[2]};
-  const float t = -dot(f.n, op) / den;
+  const float op[3] = {o[0] - b.p[0][l], o[1] - b.p[1][l], o[2] - b.p[2][l]};
+  const float t = -dot(n, op) / den;
   const float w[3] = {op[0] + t * d[0], op[1] + t * d[1], op[2] + t * d[2]};
-  const float u = dot(f.u, w), v = dot(f.v, w);
+  const float fu[3] = {b.u[0][l], b.u[1][l], b.u[2][l]};
+  const float fv[3] = {b.v[0][l], b.v[1][l], b.v[2][l]};
+  const float u = dot(fu, w), v = dot(fv, w);
   const FaceTexture& texture = mTextures[static_cast<size_t>(face)];
   const float s = texture.t1[0] + u * texture.du[0] + v * texture.dv[0];
   const float r = texture.t1[1] + u * texture.du[1] + v * texture.dv[1];

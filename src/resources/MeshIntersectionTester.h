@@ -77,10 +77,6 @@ class MeshIntersectionTester : public ObjectBase {
   // or the ray is not usable (zero or not finite).
   bool hitTest(const Vector3& origin, const Vector3& direction, int ignoreFace, bool inFrontOnly,
                Hit& hit) const;
-  // The same answer from testing every face in order, without the octree.
-  bool hitTestEveryFace(const Vector3& origin, const Vector3& direction, int ignoreFace,
-                        bool inFrontOnly, Hit& hit) const;
-
   // Where the ray's line meets the plane of one face, also outside the
   // triangle and behind the origin (texture coordinates extrapolated). The
   // point stays in model space. False for a face out of range, a face that
@@ -93,23 +89,33 @@ class MeshIntersectionTester : public ObjectBase {
   // Children in the octant order (+,+,+), (+,+,-), (+,-,+), ... (-,-,-).
   const tracked_vector<int>& getNodes() const { return mNodes; }
   int getNumLeaves() const;
-  // Leaf k's face numbers (ascending) and their count; null for a bad k.
-  const int* getLeafFaces(int leaf, int& count) const;
+  // Leaf k's face numbers, ascending; empty for a bad k.
+  tracked_vector<int> getLeafFaces(int leaf) const;
   // Face numbers held by all leaves together.
-  int64_t getNumLeafEntries() const { return static_cast<int64_t>(mLeafFaces.size()); }
+  int64_t getNumLeafEntries() const { return mNumLeafEntries; }
   // Bytes held for the faces and the octree.
   size_t getMemoryBytes() const;
 
  private:
-  // The ray test's data, 12 floats: normal, reference vertex P1 and the
-  // vectors that give the barycentric u (along P0 - P1) and v (along P2 - P1)
-  // of a point W relative to P1 as U.W and V.W. All zeros for a face that
-  // cannot be hit (its normal makes every ray parallel).
+  // A face's ray test data: unit normal, reference vertex P1 and the vectors
+  // U, V that give the barycentric u (along P0 - P1) and v (along P2 - P1) of
+  // a point W relative to P1 as U.W and V.W.
   struct Face {
     float n[3];
     float p[3];
     float u[3];
     float v[3];
+  };
+  // Four faces of a leaf side by side, one component a row, so that one pass
+  // tests all four. An empty lane (face -1) is all zeros: its zero normal
+  // makes every ray parallel to it.
+  static constexpr int LANES = 4;
+  struct Block {
+    float n[3][LANES];
+    float p[3][LANES];
+    float u[3][LANES];
+    float v[3][LANES];
+    int face[LANES];
   };
   // Texture coordinates: T1, T0 - T1, T2 - T1. Read only on a hit.
   struct FaceTexture {
@@ -119,25 +125,27 @@ class MeshIntersectionTester : public ObjectBase {
   };
   struct Search;
 
-  void buildOctree(const tracked_vector<float>& bounds);
-  void buildNode(const tracked_vector<float>& bounds, tracked_vector<int>& work, size_t begin,
+  void buildOctree(const tracked_vector<Face>& faces, const tracked_vector<float>& bounds);
+  void buildNode(const tracked_vector<Face>& faces, const tracked_vector<float>& bounds,
+                 tracked_vector<int>& work, tracked_vector<uint8_t>& masks, size_t begin,
                  size_t end, const float* centre, const float* size, int depth);
-  void makeLeaf(const tracked_vector<int>& work, size_t begin, size_t end);
+  void makeLeaf(const tracked_vector<Face>& faces, const tracked_vector<int>& work, size_t begin,
+                size_t end);
 
   bool search(Search& s) const;
   void searchNode(Search& s, int node, const float* centre, const float* half) const;
   void testLeaf(Search& s, int leaf) const;
-  void testFace(Search& s, int face) const;
+  void testBlock(Search& s, const Block& block) const;
   void finish(const Search& s, Hit& hit) const;
-  bool searchBothWays(const Vector3& origin, const Vector3& direction, int ignoreFace,
-                      bool inFrontOnly, bool everyFace, Hit& hit) const;
 
   int mIgnoreFace = TEST_ALL;
   int mMaxDepth = DEFAULT_MAX_DEPTH;
   int mLeafSize = DEFAULT_LEAF_SIZE;
   int mNumFaces = 0;
-  tracked_vector<Face> mFaces;
   tracked_vector<FaceTexture> mTextures;
+  // Per face the first lane (block * LANES + lane) that holds it; -1 for a
+  // face that cannot be hit.
+  tracked_vector<int> mFaceLane;
   // The box of all hittable faces.
   float mCentre[3] = {0.0f, 0.0f, 0.0f};
   float mSize[3] = {0.0f, 0.0f, 0.0f};
@@ -145,10 +153,11 @@ class MeshIntersectionTester : public ObjectBase {
   // to rounding.
   float mSlack = 0.0f;
   tracked_vector<int> mNodes;
-  // Leaf k holds mLeafFaces[mLeafStart[k] .. mLeafStart[k + 1]).
-  tracked_vector<int> mLeafFaces;
+  // Leaf k holds mBlocks[mLeafStart[k] .. mLeafStart[k + 1]).
+  tracked_vector<Block> mBlocks;
   tracked_vector<int> mLeafStart;
-  // Leaf entries the build has committed to so far (for the per-face cap).
+  int64_t mNumLeafEntries = 0;
+  // Leaf entries the build has committed to so far, and their cap.
   int64_t mPlannedEntries = 0;
   int64_t mEntryCap = 0;
 };

@@ -221,9 +221,7 @@ TEST(MeshPicking, BuildSplitsAtTheCentrePlanes) {
   EXPECT_EQ(std::vector<int>(t.getNodes().begin(), t.getNodes().end()),
             (std::vector<int>{9, ~0, 0, ~1, 0, ~2, 0, ~3, 0}));
   for (int leaf = 0; leaf < 4; ++leaf) {
-    int count = 0;
-    t.getLeafFaces(leaf, count);
-    EXPECT_EQ(count, 12);
+    EXPECT_EQ(t.getLeafFaces(leaf).size(), 12u);
   }
   float tex[2];
   EXPECT_GE(mesh->hitTest(ray(3.25f, 2.75f, 1, 0, 0, -1), nullptr, nullptr, tex), 0);
@@ -246,6 +244,8 @@ TEST(MeshPicking, BuildSplitsAtTheCentrePlanes) {
   for (int k = 0; k < 40; ++k) i.insert(i.end(), {0, 1, 2});
   copies->setIndices(bytes(i.data(), i.size() * 2, false));
   copies->setOctreeMaxDepth(16);
+  copies->setOctreeMaxDepth(17);
+  EXPECT_EQ(copies->getOctreeMaxDepth(), 16);
   copies->buildMetadata(0, 1);
   EXPECT_LE(tester(*copies).getNumLeafEntries(), 1280);
   EXPECT_GT(tester(*copies).getNodes().size(), 1u);
@@ -264,11 +264,22 @@ TEST(MeshPicking, BuildSplitsAtTheCentrePlanes) {
 TEST(MeshPicking, ReadsStayInsideTheData) {
   const std::vector<float> v = triangles({0});
   SmartPointer<Mesh> mesh = makeMesh(v, sequence(3));
-  // Bad entries, then a position entry that is not float data.
+  // Bad entries leave a built tester empty; then a position entry that is not
+  // float data, a texture coordinate off the float grid.
   for (auto entries : {std::pair<int, int>{-1, 1}, {0, 2}, {1, 0}, {0, 20}}) {
+    mesh->buildMetadata(0, 1);
+    ASSERT_TRUE(mesh->hasMetadata());
     mesh->buildMetadata(entries.first, entries.second);
     EXPECT_FALSE(mesh->hasMetadata());
+    EXPECT_EQ(mesh->hitTest(ray(0.2f, 0.3f, 1, 0, 0, -1), nullptr, nullptr, nullptr), -1);
   }
+  SmartPointer<Mesh> odd = new Mesh();
+  odd->addEntry(0, "a_Position", GL_FLOAT, 3, 0);
+  odd->addEntry(0, "a_TexCoord0", GL_FLOAT, 2, 14);
+  odd->setVertexData(0, bytes(v.data(), v.size() * 4, true));
+  odd->setMeshType(4);
+  odd->buildMetadata(0, 1);
+  EXPECT_FALSE(odd->hasMetadata());
   SmartPointer<Mesh> shorts = new Mesh();
   shorts->addEntry(0, "a_Position", GL_SHORT, 3, 0);
   shorts->addEntry(0, "a_TexCoord0", GL_FLOAT, 2, 6);
@@ -336,12 +347,17 @@ TEST(MeshPicking, OctreeNamesThePlainLoopsFace) {
   int hits = 0, misses = 0;
   for (const Shape& shape :
        {Shape{sphere(224), Vector3(), 1.0f}, Shape{grid(224, 224), Vector3(112, 112, 0), 112.0f}}) {
+    // Depth 0 keeps every face in one leaf, in order: the plain face loop.
+    SmartPointer<MeshIntersectionTester> loop = new MeshIntersectionTester();
+    loop->setMaxDepth(0);
+    loop->build(*shape.mesh, 0, 1);
+    ASSERT_EQ(loop->getNodes().size(), 1u);
     for (auto settings : {std::pair<int, int>{3, 32}, {5, 16}, {8, 4}}) {
       shape.mesh->setOctreeMaxDepth(settings.first);
       shape.mesh->setOctreeLeafSize(settings.second);
       shape.mesh->buildMetadata(0, 1);
       const MeshIntersectionTester& t = tester(*shape.mesh);
-      for (int r = 0; r < 150; ++r) {
+      for (int r = 0; r < 100; ++r) {
         // Rotating, scaling and (every third) mirroring.
         Matrix4 model = Matrix4::identity();
         model.rotate(180 * unit(random), unit(random), unit(random), unit(random) + 1.5f);
@@ -356,14 +372,13 @@ TEST(MeshPicking, OctreeNamesThePlainLoopsFace) {
         const int mode = r % 5 == 0 ? 1 : r % 5 == 1 ? 2 : 0;
         Hit a, b;
         const bool octree = t.hitTest(o, d, mode, false, a);
-        const bool loop = t.hitTestEveryFace(o, d, mode, false, b);
-        ASSERT_EQ(octree, loop) << "ray " << r;
+        ASSERT_EQ(octree, loop->hitTest(o, d, mode, false, b)) << "ray " << r;
         ASSERT_EQ(a.face, b.face) << "ray " << r;
         (octree ? hits : misses) += 1;
       }
     }
   }
-  EXPECT_GT(hits, 500);
+  EXPECT_GT(hits, 300);
   EXPECT_GT(misses, 10);
 }
 

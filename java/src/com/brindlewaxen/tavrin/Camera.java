@@ -242,4 +242,18 @@ public class Camera extends NativeClass {
 
   /** As {@link #calculateHitRayScreen(float, float, int, Ray)} with the surface height. */
   public native boolean calculateHitRayScreen(float x, float y, Ray ray);
+
+  /**
+   * The nearest visible leaf under root that the pick ray through screen pixel
+   * (x, y) hits (see {@link #calculateHitRayScreen(float, float, Ray)} and
+   * {@link com.brindlewaxen.tavrin.math.IntersectionTester}), or null, also for
+   * a point outside the viewport or a null root.
+   */
+  public native SceneNode hitTestScreen(float x, float y, SceneNode root);
+
+  /**
+   * As {@link #hitTestScreen(float, float, SceneNode)}, writing the world hit
+   * point into point (when not null), or (0, 0, 0) when nothing is hit.
+   */
+  public native SceneNode hitTestScreen(float x, float y, SceneNode root, Vector3 point);
 }

@@ -37,13 +37,10 @@ const int sHandlers =
 // Calls one of the void (mesh, first, count) methods.
 void callRange(const JavaObject& object, jmethodID method, const ParticleMesh* mesh, int first,
                int count) {
-  JNIEnv* env = javastage::callable(object, method);
-  if (env == nullptr) return;
-  jobject peer = javastage::peerOf(env, mesh);
-  if (peer == nullptr) return;
-  env->CallVoidMethod(object.get(), method, peer, first, count);
-  env->ExceptionCheck();  // seen; a throw stays pending for the Java caller
-  env->DeleteLocalRef(peer);
+  javastage::callWithPeer(object, method, mesh, [&](JNIEnv* env, jobject peer) {
+    env->CallVoidMethod(object.get(), method, peer, first, count);
+    return true;
+  });
 }
 
 }  // namespace
@@ -53,24 +50,17 @@ void JavaParticleDriver::set(jobject object) {
 }
 
 void JavaParticleDriver::initParticles(const SmartPointer<ParticleMesh>& mesh) {
-  JNIEnv* env = javastage::callable(mObject, sInitParticles);
-  if (env == nullptr) return;
-  jobject peer = javastage::peerOf(env, mesh.get());
-  if (peer == nullptr) return;
-  env->CallVoidMethod(mObject.get(), sInitParticles, peer);
-  env->ExceptionCheck();  // seen; a throw stays pending for the Java caller
-  env->DeleteLocalRef(peer);
+  javastage::callWithPeer(mObject, sInitParticles, mesh.get(), [&](JNIEnv* env, jobject peer) {
+    env->CallVoidMethod(mObject.get(), sInitParticles, peer);
+    return true;
+  });
 }
 
 bool JavaParticleDriver::updateParticles(float dt, const SmartPointer<ParticleMesh>& mesh) {
-  JNIEnv* env = javastage::callable(mObject, sUpdateParticles);
-  if (env == nullptr) return false;
-  jobject peer = javastage::peerOf(env, mesh.get());
-  if (peer == nullptr) return false;
-  jboolean done = env->CallBooleanMethod(mObject.get(), sUpdateParticles, dt, peer);
-  const bool threw = env->ExceptionCheck();
-  env->DeleteLocalRef(peer);
-  return !threw && done != JNI_FALSE;
+  return javastage::callWithPeer(
+      mObject, sUpdateParticles, mesh.get(), [&](JNIEnv* env, jobject peer) {
+        return env->CallBooleanMethod(mObject.get(), sUpdateParticles, dt, peer) != JNI_FALSE;
+      });
 }
 
 void JavaParticleDriver::callOnNewParticles(const SmartPointer<ParticleMesh>& mesh, int first,

@@ -33,24 +33,17 @@ void JavaParticleEmitter::set(jobject object) {
 }
 
 void JavaParticleEmitter::initParticles(const SmartPointer<ParticleMesh>& mesh) {
-  JNIEnv* env = javastage::callable(mObject, sInitParticles);
-  if (env == nullptr) return;
-  jobject peer = javastage::peerOf(env, mesh.get());
-  if (peer == nullptr) return;
-  env->CallVoidMethod(mObject.get(), sInitParticles, peer);
-  env->ExceptionCheck();  // seen; a throw stays pending for the Java caller
-  env->DeleteLocalRef(peer);
+  javastage::callWithPeer(mObject, sInitParticles, mesh.get(), [&](JNIEnv* env, jobject peer) {
+    env->CallVoidMethod(mObject.get(), sInitParticles, peer);
+    return true;
+  });
 }
 
 bool JavaParticleEmitter::emitParticles(float dt, const SmartPointer<ParticleMesh>& mesh) {
-  JNIEnv* env = javastage::callable(mObject, sEmitParticles);
-  if (env == nullptr) return false;
-  jobject peer = javastage::peerOf(env, mesh.get());
-  if (peer == nullptr) return false;
-  jboolean done = env->CallBooleanMethod(mObject.get(), sEmitParticles, dt, peer);
-  const bool threw = env->ExceptionCheck();
-  env->DeleteLocalRef(peer);
-  return !threw && done != JNI_FALSE;
+  return javastage::callWithPeer(
+      mObject, sEmitParticles, mesh.get(), [&](JNIEnv* env, jobject peer) {
+        return env->CallBooleanMethod(mObject.get(), sEmitParticles, dt, peer) != JNI_FALSE;
+      });
 }
 
 SmartPointer<ParticleEmitter> JavaParticleEmitter::toParticleEmitter(jobject object) {

@@ -29,14 +29,10 @@ void JavaParticleSink::set(jobject object) {
 }
 
 bool JavaParticleSink::sinkParticles(const SmartPointer<ParticleMesh>& mesh) {
-  JNIEnv* env = javastage::callable(mObject, sSinkParticles);
-  if (env == nullptr) return false;
-  jobject peer = javastage::peerOf(env, mesh.get());
-  if (peer == nullptr) return false;
-  jboolean done = env->CallBooleanMethod(mObject.get(), sSinkParticles, peer);
-  const bool threw = env->ExceptionCheck();
-  env->DeleteLocalRef(peer);
-  return !threw && done != JNI_FALSE;
+  return javastage::callWithPeer(
+      mObject, sSinkParticles, mesh.get(), [&](JNIEnv* env, jobject peer) {
+        return env->CallBooleanMethod(mObject.get(), sSinkParticles, peer) != JNI_FALSE;
+      });
 }
 
 SmartPointer<ParticleSink> JavaParticleSink::toParticleSink(jobject object) {

@@ -26,6 +26,21 @@ bool threw();
 // the caller deletes; null (no call to make) when it cannot be had.
 jobject peerOf(JNIEnv* env, const NativeClass* object);
 
+// One call into a Java stage that takes the mesh's peer: call(env, peer)
+// makes it and gives the stage's answer. False when no call could be made or
+// the stage threw; a throw stays pending for the Java caller.
+template <class Call>
+bool callWithPeer(const JavaObject& object, jmethodID method, const NativeClass* mesh, Call call) {
+  JNIEnv* env = callable(object, method);
+  if (env == nullptr) return false;
+  jobject peer = peerOf(env, mesh);
+  if (peer == nullptr) return false;
+  const bool answer = call(env, peer);
+  const bool threw = env->ExceptionCheck();
+  env->DeleteLocalRef(peer);
+  return answer && !threw;
+}
+
 // Holds object when it implements the interface, else nothing.
 void assignIfInstance(JavaObject& held, jobject object, const JClassRef& interface);
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchJava.h"
 #include "HeadlessGL.h"
 #include "render/Camera.h"
 #include "render/RenderState.h"
@@ -27,26 +28,7 @@
 #include <future>
 #include <thread>
 
-extern "C" jint JNI_OnLoad(JavaVM* vm, void* reserved);
-
 namespace {
-
-// The built-in uniform names (u_MVPMatrix) come from the Java layer's table.
-bool startJava() {
-  static bool started = [] {
-    std::string classPath = std::string("-Djava.class.path=") + TAVRIN_BENCH_CLASSPATH;
-    JavaVMOption options[] = {{const_cast<char*>(classPath.c_str()), nullptr}};
-    JavaVMInitArgs args{};
-    args.version = JNI_VERSION_1_8;
-    args.nOptions = 1;
-    args.options = options;
-    JavaVM* vm = nullptr;
-    JNIEnv* env = nullptr;
-    return JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args) == JNI_OK &&
-           JNI_OnLoad(vm, nullptr) == JNI_VERSION_1_4;
-  }();
-  return started;
-}
 
 const char* kVertex =
     "attribute vec3 a_Position;\n"
@@ -156,7 +138,7 @@ struct Scene {
 
 void replay(benchmark::State& bench, bool moving) {
   tavrintest::HeadlessGL context(64, 64);
-  if (!startJava()) {
+  if (!benchjava::start()) {
     bench.SkipWithError("no Java VM");
     return;
   }
@@ -197,7 +179,7 @@ BENCHMARK(BM_ReplayMoving)->Unit(benchmark::kMicrosecond);
 enum Change { FORCED, MOVING, UNCHANGED };
 
 void record(benchmark::State& bench, Change change) {
-  if (!startJava()) {
+  if (!benchjava::start()) {
     bench.SkipWithError("no Java VM");
     return;
   }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "BenchJava.h"
 #include "RatioReporter.h"
 #include "particle/ParticleMesh.h"
 
@@ -27,26 +28,7 @@
 #define COUNT_TOGGLE()
 #endif
 
-extern "C" jint JNI_OnLoad(JavaVM* vm, void* reserved);
-
 namespace {
-
-// The library loaded into a VM: blocks made from now on are direct buffers.
-bool startJava() {
-  static bool started = [] {
-    std::string classPath = std::string("-Djava.class.path=") + TAVRIN_BENCH_CLASSPATH;
-    JavaVMOption options[] = {{const_cast<char*>(classPath.c_str()), nullptr}};
-    JavaVMInitArgs args{};
-    args.version = JNI_VERSION_1_8;
-    args.nOptions = 1;
-    args.options = options;
-    JavaVM* vm = nullptr;
-    JNIEnv* env = nullptr;
-    return JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args) == JNI_OK &&
-           JNI_OnLoad(vm, nullptr) == JNI_VERSION_1_4;
-  }();
-  return started;
-}
 
 constexpr int kParticles = 100000;
 constexpr int kRemovedPerFrame = kParticles / 64;
@@ -77,7 +59,7 @@ void fill(float* f, int n, float base) {
 }
 
 void BM_Integrate_Mesh(benchmark::State& state, bool direct) {
-  if (direct && !startJava()) return state.SkipWithError("no Java VM");
+  if (direct && !benchjava::start()) return state.SkipWithError("no Java VM");
   SmartPointer<ParticleMesh> mesh = makeMesh();
   fill(floats(mesh->getPositionData()), kParticles * 3, 0);
   fill(floats(mesh->getParticleData(ParticleMesh::VELOCITY)), kParticles * 3, 1);
@@ -94,7 +76,7 @@ void BM_Integrate_Mesh(benchmark::State& state, bool direct) {
 }
 
 void BM_Integrate_Plain(benchmark::State& state, bool direct) {
-  if (direct && !startJava()) return state.SkipWithError("no Java VM");
+  if (direct && !benchjava::start()) return state.SkipWithError("no Java VM");
   std::vector<float> p(kParticles * 3), v(kParticles * 3), a(kParticles * 3);
   fill(p.data(), kParticles * 3, 0);
   fill(v.data(), kParticles * 3, 1);
@@ -125,7 +107,7 @@ std::vector<unsigned> randomNumbers() {
 }
 
 void BM_Remove_Mesh(benchmark::State& state, bool direct) {
-  if (direct && !startJava()) return state.SkipWithError("no Java VM");
+  if (direct && !benchjava::start()) return state.SkipWithError("no Java VM");
   SmartPointer<ParticleMesh> mesh = makeMesh();
   const std::vector<unsigned> r = randomNumbers();
   for (auto _ : state) {
@@ -142,7 +124,7 @@ void BM_Remove_Mesh(benchmark::State& state, bool direct) {
 }
 
 void BM_Remove_Plain(benchmark::State& state, bool direct) {
-  if (direct && !startJava()) return state.SkipWithError("no Java VM");
+  if (direct && !benchjava::start()) return state.SkipWithError("no Java VM");
   SmartPointer<ParticleMesh> mesh = makeMesh();
   // The mesh's own blocks and record sizes, swapped by a plain loop.
   std::vector<std::pair<unsigned char*, int>> blocks;

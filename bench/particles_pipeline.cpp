@@ -39,6 +39,7 @@
 #include <jni.h>
 
 #include "AllocationCounter.h"
+#include "BenchJava.h"
 #include "RatioReporter.h"
 #include "particle/BoxDomain.h"
 #include "particle/ConstParticleFrequency.h"
@@ -53,8 +54,6 @@
 #include "render/graph/RenderManager.h"
 #include "scene/GeometryNode.h"
 #include "scene/SceneNode.h"
-
-extern "C" jint JNI_OnLoad(JavaVM* vm, void* reserved);
 
 namespace {
 
@@ -247,26 +246,6 @@ void BM_steady_allocations(benchmark::State& s) {
 }
 BENCHMARK(BM_steady_allocations)->Name("steady 1000 frames/ours")->Iterations(1);
 
-// A VM with the library loaded, for the stages written in Java (the bench
-// jar's ParticleBench classes). Started by the last case only: from then on
-// new meshes keep their blocks in Java buffers.
-JNIEnv* startJava() {
-  static JNIEnv* env = [] {
-    std::string classPath = std::string("-Djava.class.path=") + TAVRIN_BENCH_CLASSPATH;
-    JavaVMOption options[] = {{const_cast<char*>(classPath.c_str()), nullptr}};
-    JavaVMInitArgs args{};
-    args.version = JNI_VERSION_1_8;
-    args.nOptions = 1;
-    args.options = options;
-    JavaVM* vm = nullptr;
-    JNIEnv* made = nullptr;
-    bool ok = JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&made), &args) == JNI_OK &&
-              JNI_OnLoad(vm, nullptr) == JNI_VERSION_1_4;
-    return ok ? made : nullptr;
-  }();
-  return env;
-}
-
 jobject newJava(JNIEnv* env, const char* path, const char* signature, ...) {
   jclass cls = env->FindClass(path);
   jmethodID constructor = cls ? env->GetMethodID(cls, "<init>", signature) : nullptr;
@@ -281,7 +260,7 @@ jobject newJava(JNIEnv* env, const char* path, const char* signature, ...) {
 // The same pipeline with a Java frequency, two Java domains and the Java
 // gravity driver: native allocations over 1,000 steady frames.
 void BM_java_allocations(benchmark::State& s) {
-  JNIEnv* env = startJava();
+  JNIEnv* env = benchjava::start();
   jobject fixed =
       env ? newJava(env, "com/brindlewaxen/tavrin/bench/ParticleBench$Fixed", "()V") : nullptr;
   jobject flat =

@@ -11,6 +11,8 @@ import com.brindlewaxen.tavrin.geometry.VertexBuffer;
 import com.brindlewaxen.tavrin.graphicsdata.texture.TextureData;
 import com.brindlewaxen.tavrin.graphicsdata.texture.TextureLoaderContext;
 import com.brindlewaxen.tavrin.material.Material;
+import com.brindlewaxen.tavrin.math.Matrix4;
+import com.brindlewaxen.tavrin.math.Vector3;
 import com.brindlewaxen.tavrin.render.FrameBuffer;
 import com.brindlewaxen.tavrin.render.GLES20QueuedRenderBackend;
 import com.brindlewaxen.tavrin.render.RenderBuffer;
@@ -91,6 +93,7 @@ public final class Demo {
   static final int FOUNTAIN_WARMUP = 140;
 
   /** Where the screen showing the second camera's view stands (its centre). */
+  static final float[] BALL = {1.1f, 0.1f, 0.6f};
   static final float[] PANEL = {0.2f, 0.9f, -1.6f};
 
   private Demo() {}
@@ -163,6 +166,8 @@ public final class Demo {
     mesh.calculateNormals("a_Position", "a_Normal");
     mesh.getVertexData(1).setDataDirty();
     mesh.calculateAABB();
+    // Triangles for picking: entry 0 holds the positions, entry 2 the texture coordinates.
+    mesh.buildMetadata(0, 2);
     return mesh;
   }
 
@@ -299,6 +304,23 @@ public final class Demo {
     int fountainSteps;
     int fountainLive;
     boolean fountainSteady;
+    /** The ball's centre on screen, in pixels from the top left. */
+    int pickX;
+    int pickY;
+    boolean pickedBall;
+    Vector3 pickPoint = new Vector3();
+  }
+
+  /** Where a world point shows on the screen of the camera, in pixels from the top left. */
+  static int[] screenPixel(Camera camera, int width, int height, float[] p) {
+    Matrix4 pv = new Matrix4();
+    camera.getProjectionViewMatrix(pv);
+    float cx = pv.get(0, 0) * p[0] + pv.get(0, 1) * p[1] + pv.get(0, 2) * p[2] + pv.get(0, 3);
+    float cy = pv.get(1, 0) * p[0] + pv.get(1, 1) * p[1] + pv.get(1, 2) * p[2] + pv.get(1, 3);
+    float cw = pv.get(3, 0) * p[0] + pv.get(3, 1) * p[1] + pv.get(3, 2) * p[2] + pv.get(3, 3);
+    int x = Math.round((cx / cw * 0.5f + 0.5f) * width);
+    int y = height - 1 - Math.round((cy / cw * 0.5f + 0.5f) * height);
+    return new int[] {x, y};
   }
 
   public static void main(String[] args) throws IOException {
@@ -332,6 +354,9 @@ public final class Demo {
         + run.height + ")");
     System.out.printf("%d frames: record %.1f us, replay %.1f us per frame (mean after the"
         + " first)%n", run.frames, run.recordMicros, run.replayMicros);
+    System.out.printf("pick at (%d, %d): %s, hit at (%.2f, %.2f, %.2f)%n", run.pickX, run.pickY,
+        run.pickedBall ? "the ball" : "not the ball", run.pickPoint.x, run.pickPoint.y,
+        run.pickPoint.z);
     System.out.printf("fountain: %d points live after %d steps (%s)%n", run.fountainLive,
         run.fountainSteps, run.fountainSteady ? "1000 from step 128 on" : "not steady");
     return run;
@@ -389,13 +414,17 @@ public final class Demo {
       GeometryNode cube = node(box(0.5f, 0.5f, 0.5f),
           material(shader, checker, 0.8f, 0.9f, 1, 1), -1.2f, 0, 0.3f);
       GeometryNode ball = node(sphere(0.6f, 16, 24),
-          material(shader, checker, 1, 0.35f, 0.3f, 0.55f), 1.1f, 0.1f, 0.6f);
+          material(shader, checker, 1, 0.35f, 0.3f, 0.55f), BALL[0], BALL[1], BALL[2]);
       RenderState blend = ball.getRenderState();
       blend.setBlendEnabled(true);
       blend.setBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       GeometryNode panel = node(box(1.2f, 1.2f, 0.02f),
           material(shader, screenPixels, 1, 1, 1, 1), PANEL[0], PANEL[1], PANEL[2]);
-      mainNode.addChild(floor).addChild(cube).addChild(ball).addChild(panel);
+      // The solid things, under one node that picking searches (the fountain is never
+      // culled, so its box holds every ray's origin).
+      SceneNode props = new SceneNode();
+      props.addChild(floor).addChild(cube).addChild(ball).addChild(panel);
+      mainNode.addChild(props);
 
       // What the framebuffer shows: its own renderer and subtree, rendered on demand.
       RendererNode screenNode = new RendererNode();
@@ -444,6 +473,12 @@ public final class Demo {
       run.fountainSteps = fountain.getSteps();
       run.fountainLive = fountain.getLive();
       run.fountainSteady = fountain.isSteady();
+
+      // A tap on the ball's centre: the ray through that pixel meets its triangles.
+      int[] tap = screenPixel(camera, run.width, run.height, BALL);
+      run.pickX = tap[0];
+      run.pickY = tap[1];
+      run.pickedBall = camera.hitTestScreen(tap[0], tap[1], props, run.pickPoint) == ball;
       return gl.readPixels();
     }
   }

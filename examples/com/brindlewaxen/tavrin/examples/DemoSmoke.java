@@ -1,7 +1,5 @@
 package com.brindlewaxen.tavrin.examples;
 
-import com.brindlewaxen.tavrin.Camera;
-import com.brindlewaxen.tavrin.math.Matrix4;
 import java.awt.image.BufferedImage;
 import java.io.File;
 import java.io.IOException;
@@ -23,6 +21,12 @@ public final class DemoSmoke {
         "--frames", "3", "--out", args[0]});
     check(run.fountainSteady && run.fountainLive == 1000,
         "fountain: " + run.fountainLive + " points after " + run.fountainSteps + " steps");
+    // The ball's front is about its radius (0.6) nearer the camera than its centre.
+    float[] ball = {run.pickPoint.x - Demo.BALL[0], run.pickPoint.y - Demo.BALL[1],
+        run.pickPoint.z - Demo.BALL[2]};
+    float radius = (float) Math.sqrt(ball[0] * ball[0] + ball[1] * ball[1] + ball[2] * ball[2]);
+    check(run.pickedBall && Math.abs(radius - 0.6f) < 0.02f,
+        "pick: " + (run.pickedBall ? "the ball" : "not the ball") + " at radius " + radius);
     BufferedImage image = ImageIO.read(new File(args[0]));
     check(image.getWidth() == width && image.getHeight() == height,
         "size " + image.getWidth() + " x " + image.getHeight());
@@ -30,15 +34,10 @@ public final class DemoSmoke {
     near(image.getRGB(0, 0), 18, 23, 33, "background");
     // Near its corner the screen shows the framebuffer's green-grey clear colour, lit
     // (the second camera's cube fills the middle).
-    Camera camera = Demo.mainCamera(width, height);
-    Matrix4 pv = new Matrix4();
-    camera.getProjectionViewMatrix(pv);
-    float[] p = {Demo.PANEL[0] - 1.0f, Demo.PANEL[1] + 1.0f, Demo.PANEL[2] + 0.03f};
-    float cx = pv.get(0, 0) * p[0] + pv.get(0, 1) * p[1] + pv.get(0, 2) * p[2] + pv.get(0, 3);
-    float cy = pv.get(1, 0) * p[0] + pv.get(1, 1) * p[1] + pv.get(1, 2) * p[2] + pv.get(1, 3);
-    float cw = pv.get(3, 0) * p[0] + pv.get(3, 1) * p[1] + pv.get(3, 2) * p[2] + pv.get(3, 3);
-    int x = Math.round((cx / cw * 0.5f + 0.5f) * width);
-    int y = height - 1 - Math.round((cy / cw * 0.5f + 0.5f) * height);
+    float[] corner = {Demo.PANEL[0] - 1.0f, Demo.PANEL[1] + 1.0f, Demo.PANEL[2] + 0.03f};
+    int[] xy = Demo.screenPixel(Demo.mainCamera(width, height), width, height, corner);
+    int x = xy[0];
+    int y = xy[1];
     int screen = image.getRGB(x, y);
     int r = (screen >> 16) & 0xFF;
     int g = (screen >> 8) & 0xFF;

@@ -36,13 +36,17 @@ public final class ParticleBench {
    * float at a time through the buffer costs more than twice as much).
    */
   static final class JavaGravity implements ParticleDriver {
-    // 256 particles: three arrays of 3 KiB stay in the first-level cache beside the blocks
-    // streaming through it (chunks of 3072 floats were a third slower).
+    // 256 particles a chunk: its arrays stay in the first-level cache beside the blocks
+    // streaming through it (chunks of 3072 floats were a third slower). Positions, velocities
+    // and the gravity steps share one array, 3 KiB apart, so the vector loop finds all three
+    // aligned alike (in three arrays, aligned as they happened to fall, it was up to a tenth
+    // slower).
     private static final int CHUNK = 3 * 256;
+    private static final int P = 0;
+    private static final int V = CHUNK;
+    private static final int STEP = 2 * CHUNK;
     private final float[] mGravity;
-    private final float[] mStep = new float[CHUNK];
-    private final float[] mP = new float[CHUNK];
-    private final float[] mV = new float[CHUNK];
+    private final float[] mChunk = new float[3 * CHUNK];
     private float mDt = Float.NaN;
 
     JavaGravity(float gx, float gy, float gz) {
@@ -70,29 +74,27 @@ public final class ParticleBench {
           || velocities.capacity() < floats) {
         return false;
       }
+      float[] c = mChunk;
       if (dt != mDt) {
         mDt = dt;
         for (int i = 0; i < CHUNK; ++i) {
-          mStep[i] = mGravity[i % 3] * dt;
+          c[STEP + i] = mGravity[i % 3] * dt;
         }
       }
-      float[] p = mP;
-      float[] v = mV;
-      float[] step = mStep;
       for (int at = 0; at < floats; at += CHUNK) {
         int n = Math.min(CHUNK, floats - at);
         positions.position(at);
-        positions.get(p, 0, n);
+        positions.get(c, P, n);
         velocities.position(at);
-        velocities.get(v, 0, n);
+        velocities.get(c, V, n);
         for (int i = 0; i < n; ++i) {
-          v[i] += step[i];
-          p[i] += v[i] * dt;
+          c[V + i] += c[STEP + i];
+          c[P + i] += c[V + i] * dt;
         }
         positions.position(at);
-        positions.put(p, 0, n);
+        positions.put(c, P, n);
         velocities.position(at);
-        velocities.put(v, 0, n);
+        velocities.put(c, V, n);
       }
       mesh.setPositionDataDirty();
       mesh.setVelocityDataDirty();

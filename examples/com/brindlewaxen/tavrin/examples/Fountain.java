@@ -208,6 +208,6 @@ final class Fountain {
   }
 
   private static FloatBuffer floats(NativeBuffer block) {
-    return block.getByteBuffer().order(ByteOrder.nativeOrder()).asFloatBuffer();
+    return block.getFloatBuffer();
   }
 }

@@ -14,8 +14,8 @@ import com.brindlewaxen.tavrin.particle.frequency.ConstParticleFrequency;
 import com.brindlewaxen.tavrin.particle.frequency.ParticleFrequency;
 import com.brindlewaxen.tavrin.particle.sink.TimeSink;
 import com.brindlewaxen.tavrin.render.graph.RenderManager;
+import com.brindlewaxen.tavrin.util.NativeBuffer;
 import java.lang.management.ManagementFactory;
-import java.nio.ByteOrder;
 import java.nio.FloatBuffer;
 
 /**
@@ -31,18 +31,22 @@ public final class ParticleBench {
   private ParticleBench() {}
 
   /**
-   * Gravity in Java: the same semi-implicit step as the native driver, over chunks of the
-   * mesh's buffers copied into arrays (plain array loops the JIT vectorises).
+   * Gravity in Java: the same semi-implicit step as the native driver, over the mesh's blocks
+   * fetched each frame, in chunks copied into arrays (plain array loops the JIT vectorises; a
+   * float at a time through the buffer costs more than twice as much).
    */
   static final class JavaGravity implements ParticleDriver {
-    private static final int CHUNK = 3 * 1024;
+    // 256 particles a chunk: its arrays stay in the first-level cache beside the blocks
+    // streaming through it (chunks of 3072 floats were a third slower). Positions, velocities
+    // and the gravity steps share one array, 3 KiB apart, so the vector loop finds all three
+    // aligned alike (in three arrays, aligned as they happened to fall, it was up to a tenth
+    // slower).
+    private static final int CHUNK = 3 * 256;
+    private static final int P = 0;
+    private static final int V = CHUNK;
+    private static final int STEP = 2 * CHUNK;
     private final float[] mGravity;
-    private final float[] mStep = new float[CHUNK];
-    private final float[] mP = new float[CHUNK];
-    private final float[] mV = new float[CHUNK];
-    private FloatBuffer mPositions;
-    private FloatBuffer mVelocities;
-    private int mCapacity = -1;
+    private final float[] mChunk = new float[3 * CHUNK];
     private float mDt = Float.NaN;
 
     JavaGravity(float gx, float gy, float gz) {
@@ -59,46 +63,46 @@ public final class ParticleBench {
 
     @Override
     public boolean updateParticles(float dt, ParticleMesh mesh) {
-      views(mesh);
+      NativeBuffer velocityData = mesh.getVelocityData();
+      if (velocityData == null || Float.isNaN(dt) || Float.isInfinite(dt)) {
+        return false;
+      }
+      FloatBuffer positions = mesh.getPositionData().getFloatBuffer();
+      FloatBuffer velocities = velocityData.getFloatBuffer();
+      int floats = 3 * mesh.getNumParticles();
+      if (positions == null || velocities == null || positions.capacity() < floats
+          || velocities.capacity() < floats) {
+        return false;
+      }
+      float[] c = mChunk;
       if (dt != mDt) {
         mDt = dt;
         for (int i = 0; i < CHUNK; ++i) {
-          mStep[i] = mGravity[i % 3] * dt;
+          c[STEP + i] = mGravity[i % 3] * dt;
         }
       }
-      int floats = 3 * mesh.getNumParticles();
       for (int at = 0; at < floats; at += CHUNK) {
         int n = Math.min(CHUNK, floats - at);
-        mPositions.position(at);
-        mPositions.get(mP, 0, n);
-        mVelocities.position(at);
-        mVelocities.get(mV, 0, n);
+        positions.position(at);
+        positions.get(c, P, n);
+        velocities.position(at);
+        velocities.get(c, V, n);
         for (int i = 0; i < n; ++i) {
-          mV[i] += mStep[i];
-          mP[i] += mV[i] * dt;
+          c[V + i] += c[STEP + i];
+          c[P + i] += c[V + i] * dt;
         }
-        mPositions.position(at);
-        mPositions.put(mP, 0, n);
-        mVelocities.position(at);
-        mVelocities.put(mV, 0, n);
+        positions.position(at);
+        positions.put(c, P, n);
+        velocities.position(at);
+        velocities.put(c, V, n);
       }
       mesh.setPositionDataDirty();
+      mesh.setVelocityDataDirty();
       return true;
     }
 
     @Override
     public void onRemovedParticles(ParticleMesh mesh, int first, int count) {}
-
-    // Views made again only when the mesh grew (its blocks are new then).
-    private void views(ParticleMesh mesh) {
-      if (mCapacity != mesh.getNumAllocatedParticles()) {
-        mCapacity = mesh.getNumAllocatedParticles();
-        mPositions = mesh.getPositionData().getByteBuffer().order(ByteOrder.nativeOrder())
-            .asFloatBuffer();
-        mVelocities = mesh.getVelocityData().getByteBuffer().order(ByteOrder.nativeOrder())
-            .asFloatBuffer();
-      }
-    }
   }
 
   /** A fixed count per step. */
@@ -223,12 +227,22 @@ public final class ParticleBench {
 
     Pipeline nativeGravity = new Pipeline(10000, false);
     Pipeline javaGravity = new Pipeline(10000, true);
-    for (int round = 0; round < 3; ++round) {
-      double n = nativeGravity.gravityNsPerParticle(20000);
-      double j = javaGravity.gravityNsPerParticle(20000);
+    // A round for the JIT first; then short runs side by side, whose best on each side is the
+    // figure least disturbed by other work on the machine.
+    nativeGravity.gravityNsPerParticle(5000);
+    javaGravity.gravityNsPerParticle(5000);
+    double bestNative = Double.MAX_VALUE;
+    double bestJava = Double.MAX_VALUE;
+    for (int round = 0; round < 6; ++round) {
+      double n = nativeGravity.gravityNsPerParticle(10000);
+      double j = javaGravity.gravityNsPerParticle(10000);
+      bestNative = Math.min(bestNative, n);
+      bestJava = Math.min(bestJava, j);
       System.out.printf("gravity step, 10000 live: native %.2f ns, Java %.2f ns per particle"
           + " (%.2fx)%n", n, j, j / n);
     }
+    System.out.printf("  best of each: native %.2f ns, Java %.2f ns (%.2fx)%n", bestNative,
+        bestJava, bestJava / bestNative);
     long before = allocatedBytes();
     javaGravity.nsPerParticle(1000);
     System.out.printf("  Java heap over 1000 steady frames with the Java gravity driver: %d"

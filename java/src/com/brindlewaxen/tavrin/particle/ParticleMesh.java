@@ -16,8 +16,9 @@ import java.nio.ByteBuffer;
  * 2), time left ("a_ParticleTimeLeft", 1), width and height ("a_ParticleWidthHeight", 2) and
  * acceleration ("a_ParticleAcceleration", 3), plus any number of custom attributes and blocks.
  * Every block is a tightly packed array indexed by particle, sized for the allocated capacity;
- * blocks the mesh makes are direct byte buffers in native byte order, so {@code
- * getVelocityData().getByteBuffer().asFloatBuffer()} reads the floats as they are.
+ * blocks the mesh makes are direct byte buffers in native byte order, and {@code
+ * getVelocityData().getFloatBuffer()} reads their floats in place (see {@link
+ * NativeBuffer#getFloatBuffer()}: fetched each frame, it allocates only after the mesh grew).
  *
  * <p>Particles live at indices 0 to {@link #getNumParticles()} - 1. The capacity grows by half
  * when an add needs room (never less than the add needs) and never shrinks on removal; removing

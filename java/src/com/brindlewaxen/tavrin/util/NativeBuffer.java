@@ -1,6 +1,8 @@
 package com.brindlewaxen.tavrin.util;
 
 import java.nio.ByteBuffer;
+import java.nio.ByteOrder;
+import java.nio.FloatBuffer;
 
 /**
  * A block of data shared with the native library: a {@code float[]}, a
@@ -20,6 +22,10 @@ public class NativeBuffer extends NativeClass {
   public static final int KIND_SHORT_ARRAY = 1;
   /** Holds a {@link ByteBuffer}. */
   public static final int KIND_BYTE_BUFFER = 2;
+
+  // The float view of getFloatBuffer and the byte buffer it was made over.
+  private ByteBuffer mViewed;
+  private FloatBuffer mFloatView;
 
   /** A new, empty buffer of kind {@link #KIND_NONE}. */
   public NativeBuffer() {
@@ -83,6 +89,35 @@ public class NativeBuffer extends NativeClass {
    * with the first call, which later calls return again.
    */
   public native ByteBuffer getByteBuffer();
+
+  /**
+   * The held byte buffer seen as floats in native byte order, the order native code reads and
+   * writes them in (whatever the order of the byte buffer itself, which stays as it is), over
+   * its whole capacity; null when the buffer holds no byte buffer.
+   *
+   * <p>The view is made once for a storage and answered again, with position 0 and limit at its
+   * capacity, while the storage stays: a particle stage can fetch it every frame without
+   * allocating. Once the storage is replaced (a particle mesh grew, {@link #realloc}, {@link
+   * #init(ByteBuffer)}) the next call answers a view of the new one; an older view must not be
+   * used after that. The view is shared by all callers of this buffer, on its thread.
+   */
+  public FloatBuffer getFloatBuffer() {
+    ByteBuffer bytes = getByteBuffer();
+    if (bytes != mViewed) {
+      mViewed = bytes;
+      if (bytes == null) {
+        mFloatView = null;
+      } else {
+        ByteBuffer whole = bytes.duplicate();
+        whole.clear();
+        mFloatView = whole.order(ByteOrder.nativeOrder()).asFloatBuffer();
+      }
+    }
+    if (mFloatView != null) {
+      mFloatView.clear();
+    }
+    return mFloatView;
+  }
 
   /** The size of the storage in bytes; 0 without storage. */
   public native int getSize();

@@ -3,12 +3,14 @@ package com.brindlewaxen.tavrin.util;
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNotNull;
+import static org.junit.jupiter.api.Assertions.assertNotSame;
 import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertSame;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
+import java.nio.FloatBuffer;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 
@@ -108,5 +110,33 @@ class NativeBufferTest {
       buffer.init((ByteBuffer) null);
       assertEquals(0, buffer.getSize());
     }
+  }
+
+  @Test
+  void floatViewIsKeptPerStorageInNativeOrder() {
+    try (NativeBuffer buffer = new NativeBuffer()) {
+      assertNull(buffer.getFloatBuffer(), "no storage, no view");
+      ByteBuffer big = ByteBuffer.allocateDirect(12).order(ByteOrder.BIG_ENDIAN);
+      buffer.init(big);
+      FloatBuffer view = buffer.getFloatBuffer();
+      assertEquals(3, view.capacity());
+      assertEquals(ByteOrder.nativeOrder(), view.order(), "floats as native code reads them");
+      assertEquals(ByteOrder.BIG_ENDIAN, big.order(), "the held buffer keeps its order");
+      view.put(1.5f).put(-2f);
+      assertSame(view, buffer.getFloatBuffer(), "no new view while the storage stays");
+      assertEquals(0, view.position(), "answered rewound");
+
+      buffer.realloc(24);
+      FloatBuffer grown = buffer.getFloatBuffer();
+      assertNotSame(view, grown, "a new storage, a new view");
+      assertEquals(6, grown.capacity());
+      assertEquals(-2f, grown.get(1), "the kept floats");
+
+      buffer.init(new float[4]);
+      assertNull(buffer.getFloatBuffer(), "a float[] has no view");
+    }
+    NativeBuffer closed = new NativeBuffer(ByteBuffer.allocateDirect(8));
+    closed.close();
+    assertNull(closed.getFloatBuffer());
   }
 }

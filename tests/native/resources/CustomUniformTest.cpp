@@ -29,9 +29,7 @@ class Owner : private ChangeSink {
 class JavaUniform {
  public:
   explicit JavaUniform(JNIEnv* env) : env_(env) {
-    jclass cls = env->FindClass("com/brindlewaxen/tavrin/util/CustomUniform");
-    peer_ = env->NewObject(cls, env->GetMethodID(cls, "<init>", "()V"));
-    env->DeleteLocalRef(cls);
+    peer_ = tavrintest::newObject(env, "com/brindlewaxen/tavrin/util/CustomUniform");
     native_ = static_cast<CustomUniform*>(NativeClass::toNative(env, peer_));
     owner_.addMonitoredSource(native_);
   }

@@ -6,23 +6,16 @@
 #include <vector>
 
 #include "EmbeddedJvm.h"
+#include "MaskLog.h"
 #include "resources/CustomUniform.h"
 #include "resources/CustomUniformContainer.h"
 #include "resources/ShaderMapping.h"
 
 namespace {
 
-// Counts what a source reports, as an owner would.
-class Owner : private ChangeSink {
- public:
-  using ChangeSink::addMonitoredSource;
-  std::vector<unsigned int> masks;
-
- private:
-  void onNotifySourceChange(ChangeSource* source, unsigned int mask) override {
-    source->resetChanges();
-    masks.push_back(mask);
-  }
+// Takes what a source reports, as an owner would.
+struct Owner : tavrintest::MaskLog {
+  Owner() : MaskLog(nullptr, true) {}
 };
 
 // A Java CustomUniform and its native object, driven through the natives.

@@ -111,6 +111,17 @@ struct Scene {
         ->setValue(CustomUniform::TYPE_VECTOR4, rgba);
     return m;
   }
+  // An opaque material that shows texture.
+  SmartPointer<Material> showing(const SmartPointer<Texture>& texture) {
+    SmartPointer<ShaderProgram> textured = new ShaderProgram();
+    textured->setVertexSource(kVertex);
+    textured->setFragmentSource(kTextured);
+    SmartPointer<Material> m = new Material();
+    m->setShader(textured);
+    m->setTransparent(false);
+    m->addTexture("u_Texture", texture);
+    return m;
+  }
   SmartPointer<GeometryNode> add(const SmartPointer<SceneNode>& parent,
                                  const SmartPointer<Material>& m, float x, float z) {
     SmartPointer<GeometryNode> node = new GeometryNode();
@@ -251,14 +262,7 @@ TEST(Frame, OneNodeInAFramebufferAndOnScreenThreads) {
     s.top->addChild(below);
     main->mAgain = s.add(below, s.material(0, 1, 0, 1), -0.5f, -5);
     // On the right the main pass shows the framebuffer's texture.
-    SmartPointer<ShaderProgram> textured = new ShaderProgram();
-    textured->setVertexSource(kVertex);
-    textured->setFragmentSource(kTextured);
-    SmartPointer<Material> showing = new Material();
-    showing->setShader(textured);
-    showing->setTransparent(false);
-    showing->addTexture("u_Texture", texture);
-    s.add(s.top, showing, 0.5f, -5);
+    s.add(s.top, s.showing(texture), 0.5f, -5);
 
     auto record = [&] {
       target->setDirty(true);
@@ -321,14 +325,7 @@ TEST(Frame, ALostContextGivesTheSamePicture) {
   texture->setMagFilter(GL_NEAREST);
   SmartPointer<Storage> texels = new Storage(true);
   texture->setData(texels);
-  SmartPointer<ShaderProgram> textured = new ShaderProgram();
-  textured->setVertexSource(kVertex);
-  textured->setFragmentSource(kTextured);
-  SmartPointer<Material> showing = new Material();
-  showing->setShader(textured);
-  showing->setTransparent(false);
-  showing->addTexture("u_Texture", texture);
-  s.add(s.top, showing, -0.5f, -6);
+  s.add(s.top, s.showing(texture), -0.5f, -6);
   s.frame();
   EXPECT_EQ(texels->mCalls, 1);
   std::vector<unsigned char> before(64 * 64 * 4), after(64 * 64 * 4);

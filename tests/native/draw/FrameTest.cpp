@@ -27,6 +27,7 @@
 namespace {
 
 using Backend = GLES20QueuedRenderBackend;
+using tavrintest::expectColour;
 using tavrintest::GLThread;
 using tavrintest::Pixel;
 
@@ -169,12 +170,6 @@ struct Scene {
   SmartPointer<ShaderProgram> colour = new ShaderProgram();
 };
 
-void expectPixel(const Pixel& p, int r, int g, int b) {
-  EXPECT_EQ(p.r, r);
-  EXPECT_EQ(p.g, g);
-  EXPECT_EQ(p.b, b);
-}
-
 TEST(Frame, CulledQuadsAndCountedCalls) {
   Scene s;
   TAVRIN_REQUIRE_GL_THREAD(s.gl);
@@ -182,8 +177,8 @@ TEST(Frame, CulledQuadsAndCountedCalls) {
   s.add(s.top, red, 0, -5);
   s.add(s.top, red, 5, -5);  // outside the view
   s.frame();
-  expectPixel(s.pixel(32, 32), 255, 0, 0);
-  expectPixel(s.pixel(4, 4), 0, 0, 255);
+  expectColour(s.pixel(32, 32), 255, 0, 0);
+  expectColour(s.pixel(4, 4), 0, 0, 255);
   EXPECT_EQ(s.backend->getNumDrawCallsLastFrame(), 1);
 }
 
@@ -283,10 +278,10 @@ TEST(Frame, OneNodeInAFramebufferAndOnScreenThreads) {
     SCOPED_TRACE(oneThread ? "one thread" : "two threads");
     // Left: the green quad drawn on screen; right: the framebuffer's copy of
     // the same view, whose left half holds the quad again.
-    expectPixel(s.pixel(24, 32), 0, 255, 0);
-    expectPixel(s.pixel(40, 32), 0, 255, 0);
-    expectPixel(s.pixel(56, 32), 0, 0, 255);  // the framebuffer's right half: cleared blue
-    expectPixel(s.pixel(32, 60), 0, 0, 255);
+    expectColour(s.pixel(24, 32), 0, 255, 0);
+    expectColour(s.pixel(40, 32), 0, 255, 0);
+    expectColour(s.pixel(56, 32), 0, 0, 255);  // the framebuffer's right half: cleared blue
+    expectColour(s.pixel(32, 60), 0, 0, 255);
   }
 }
 
@@ -311,7 +306,7 @@ TEST(Frame, PurgedDrawsKeepClearsAndCreationsInOrder) {
     EXPECT_EQ(recorder.count("glDrawElements"), 0u);
     EXPECT_EQ(recorder.count("glCreateProgram"), 1u);
   });
-  expectPixel(s.pixel(32, 32), 0, 255, 0);  // the clear ran, the draw did not
+  expectColour(s.pixel(32, 32), 0, 255, 0);  // the clear ran, the draw did not
 }
 
 TEST(Frame, ALostContextGivesTheSamePicture) {

@@ -14,6 +14,16 @@ JNIEnv* jvmEnv();
 // test if it throws.
 void callStatic(const char* classPath, const char* name, const char* signature, ...);
 
+// A new object (a local reference), or null when the class or constructor is missing.
+jobject newObject(JNIEnv* env, const char* classPath, const char* signature = "()V", ...);
+
+// Instance fields, found on the object's own class.
+int intField(JNIEnv* env, jobject object, const char* name);
+float floatField(JNIEnv* env, jobject object, const char* name);
+void setIntField(JNIEnv* env, jobject object, const char* name, int value);
+void setBooleanField(JNIEnv* env, jobject object, const char* name, bool value);
+jobject objectField(JNIEnv* env, jobject object, const char* name, const char* signature);
+
 // Runs the collector until pred() holds or about 20 seconds have passed.
 bool collectUntil(bool (*pred)());
 

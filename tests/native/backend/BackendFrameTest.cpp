@@ -13,20 +13,13 @@
 #include "GLThread.h"
 #include "resources/VertexBuffer.h"
 
+using tavrintest::expectColour;
 using tavrintest::GLRecorder;
 using tavrintest::GLThread;
-using tavrintest::Pixel;
 using tavrintest::readPixel;
 using Backend = GLES20QueuedRenderBackend;
 
 namespace {
-
-void expectNear(Pixel p, int r, int g, int b, int a) {
-  EXPECT_NEAR(p.r, r, 1);
-  EXPECT_NEAR(p.g, g, 1);
-  EXPECT_NEAR(p.b, b, 1);
-  EXPECT_NEAR(p.a, a, 1);
-}
 
 // One replayed frame on the GL thread, checked for GL errors.
 std::future<void> replay(GLThread& thread, Backend& backend) {
@@ -76,7 +69,7 @@ TEST(BackendThreads, FrameCycle) {
   EXPECT_FALSE(finishes(frame));
   backend->frameCompleted();
   frame.get();
-  thread.call([] { expectNear(readPixel(10, 10), 51, 102, 153, 255); });
+  thread.call([] { expectColour(readPixel(10, 10), 51, 102, 153, 255, 1); });
 
   // Two frames queued back to back take two calls.
   backend->clearRenderTarget(screen, GL_COLOR_BUFFER_BIT, 0, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f);
@@ -84,9 +77,9 @@ TEST(BackendThreads, FrameCycle) {
   backend->clearRenderTarget(screen, GL_COLOR_BUFFER_BIT, 0, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f);
   backend->frameCompleted();
   replay(thread, *backend).get();
-  thread.call([] { expectNear(readPixel(1, 1), 255, 0, 0, 255); });
+  thread.call([] { expectColour(readPixel(1, 1), 255, 0, 0, 255, 1); });
   replay(thread, *backend).get();
-  thread.call([] { expectNear(readPixel(1, 1), 0, 255, 0, 255); });
+  thread.call([] { expectColour(readPixel(1, 1), 0, 255, 0, 255, 1); });
 
   // On the GL thread waits return at once and maps answer nothing.
   SmartPointer<VertexBuffer> buffer = vertexBuffer(16);
@@ -120,7 +113,7 @@ TEST(BackendThreads, FrameCycle) {
   backend->clearRenderTarget(screen, GL_COLOR_BUFFER_BIT, 0, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f);
   backend->frameCompleted();
   replay(thread, *backend).get();
-  thread.call([] { expectNear(readPixel(1, 1), 255, 255, 255, 255); });
+  thread.call([] { expectColour(readPixel(1, 1), 255, 255, 255, 255, 1); });
 
   // After destroy nothing is recorded, nothing waits, no frame runs.
   thread.call([&] { backend->destroy(); });
@@ -234,7 +227,7 @@ TEST(BackendThreads, PurgeDrawsKeepsOtherWork) {
   EXPECT_EQ(kept->getPending(), 0);
   EXPECT_EQ(first->getStrongCount(), 1);
   thread.call([&] {
-    expectNear(readPixel(1, 1), 0, 255, 0, 255);
+    expectColour(readPixel(1, 1), 0, 255, 0, 255, 1);
     backend->destroy();
   });
 }

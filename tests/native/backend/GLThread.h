@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -86,6 +88,15 @@ inline Pixel readPixel(int x, int y) {
   unsigned char rgba[4] = {};
   gl::system().glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
   return {rgba[0], rgba[1], rgba[2], rgba[3]};
+}
+// Each channel within tolerance; alpha only when given.
+inline void expectColour(const Pixel& p, int r, int g, int b, int a = -1, int tolerance = 0) {
+  EXPECT_NEAR(p.r, r, tolerance);
+  EXPECT_NEAR(p.g, g, tolerance);
+  EXPECT_NEAR(p.b, b, tolerance);
+  if (a >= 0) {
+    EXPECT_NEAR(p.a, a, tolerance);
+  }
 }
 
 }  // namespace tavrintest

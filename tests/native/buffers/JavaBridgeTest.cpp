@@ -8,13 +8,7 @@
 
 namespace {
 
-jobject newObject(JNIEnv* env, const char* path) {
-  jclass cls = env->FindClass(path);
-  jobject object = env->NewObject(cls, env->GetMethodID(cls, "<init>", "()V"));
-  EXPECT_FALSE(env->ExceptionCheck());
-  env->DeleteLocalRef(cls);
-  return object;
-}
+using tavrintest::newObject;
 
 std::u16string javaChars(JNIEnv* env, jstring text) {
   std::u16string result(env->GetStringLength(text), u'\0');

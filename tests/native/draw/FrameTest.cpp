@@ -27,6 +27,7 @@
 namespace {
 
 using Backend = GLES20QueuedRenderBackend;
+using tavrintest::expectColour;
 using tavrintest::GLThread;
 using tavrintest::Pixel;
 
@@ -111,6 +112,17 @@ struct Scene {
         ->setValue(CustomUniform::TYPE_VECTOR4, rgba);
     return m;
   }
+  // An opaque material that shows texture.
+  SmartPointer<Material> showing(const SmartPointer<Texture>& texture) {
+    SmartPointer<ShaderProgram> textured = new ShaderProgram();
+    textured->setVertexSource(kVertex);
+    textured->setFragmentSource(kTextured);
+    SmartPointer<Material> m = new Material();
+    m->setShader(textured);
+    m->setTransparent(false);
+    m->addTexture("u_Texture", texture);
+    return m;
+  }
   SmartPointer<GeometryNode> add(const SmartPointer<SceneNode>& parent,
                                  const SmartPointer<Material>& m, float x, float z) {
     SmartPointer<GeometryNode> node = new GeometryNode();
@@ -158,12 +170,6 @@ struct Scene {
   SmartPointer<ShaderProgram> colour = new ShaderProgram();
 };
 
-void expectPixel(const Pixel& p, int r, int g, int b) {
-  EXPECT_EQ(p.r, r);
-  EXPECT_EQ(p.g, g);
-  EXPECT_EQ(p.b, b);
-}
-
 TEST(Frame, CulledQuadsAndCountedCalls) {
   Scene s;
   TAVRIN_REQUIRE_GL_THREAD(s.gl);
@@ -171,8 +177,8 @@ TEST(Frame, CulledQuadsAndCountedCalls) {
   s.add(s.top, red, 0, -5);
   s.add(s.top, red, 5, -5);  // outside the view
   s.frame();
-  expectPixel(s.pixel(32, 32), 255, 0, 0);
-  expectPixel(s.pixel(4, 4), 0, 0, 255);
+  expectColour(s.pixel(32, 32), 255, 0, 0);
+  expectColour(s.pixel(4, 4), 0, 0, 255);
   EXPECT_EQ(s.backend->getNumDrawCallsLastFrame(), 1);
 }
 
@@ -251,14 +257,7 @@ TEST(Frame, OneNodeInAFramebufferAndOnScreenThreads) {
     s.top->addChild(below);
     main->mAgain = s.add(below, s.material(0, 1, 0, 1), -0.5f, -5);
     // On the right the main pass shows the framebuffer's texture.
-    SmartPointer<ShaderProgram> textured = new ShaderProgram();
-    textured->setVertexSource(kVertex);
-    textured->setFragmentSource(kTextured);
-    SmartPointer<Material> showing = new Material();
-    showing->setShader(textured);
-    showing->setTransparent(false);
-    showing->addTexture("u_Texture", texture);
-    s.add(s.top, showing, 0.5f, -5);
+    s.add(s.top, s.showing(texture), 0.5f, -5);
 
     auto record = [&] {
       target->setDirty(true);
@@ -279,10 +278,10 @@ TEST(Frame, OneNodeInAFramebufferAndOnScreenThreads) {
     SCOPED_TRACE(oneThread ? "one thread" : "two threads");
     // Left: the green quad drawn on screen; right: the framebuffer's copy of
     // the same view, whose left half holds the quad again.
-    expectPixel(s.pixel(24, 32), 0, 255, 0);
-    expectPixel(s.pixel(40, 32), 0, 255, 0);
-    expectPixel(s.pixel(56, 32), 0, 0, 255);  // the framebuffer's right half: cleared blue
-    expectPixel(s.pixel(32, 60), 0, 0, 255);
+    expectColour(s.pixel(24, 32), 0, 255, 0);
+    expectColour(s.pixel(40, 32), 0, 255, 0);
+    expectColour(s.pixel(56, 32), 0, 0, 255);  // the framebuffer's right half: cleared blue
+    expectColour(s.pixel(32, 60), 0, 0, 255);
   }
 }
 
@@ -307,7 +306,7 @@ TEST(Frame, PurgedDrawsKeepClearsAndCreationsInOrder) {
     EXPECT_EQ(recorder.count("glDrawElements"), 0u);
     EXPECT_EQ(recorder.count("glCreateProgram"), 1u);
   });
-  expectPixel(s.pixel(32, 32), 0, 255, 0);  // the clear ran, the draw did not
+  expectColour(s.pixel(32, 32), 0, 255, 0);  // the clear ran, the draw did not
 }
 
 TEST(Frame, ALostContextGivesTheSamePicture) {
@@ -321,14 +320,7 @@ TEST(Frame, ALostContextGivesTheSamePicture) {
   texture->setMagFilter(GL_NEAREST);
   SmartPointer<Storage> texels = new Storage(true);
   texture->setData(texels);
-  SmartPointer<ShaderProgram> textured = new ShaderProgram();
-  textured->setVertexSource(kVertex);
-  textured->setFragmentSource(kTextured);
-  SmartPointer<Material> showing = new Material();
-  showing->setShader(textured);
-  showing->setTransparent(false);
-  showing->addTexture("u_Texture", texture);
-  s.add(s.top, showing, -0.5f, -6);
+  s.add(s.top, s.showing(texture), -0.5f, -6);
   s.frame();
   EXPECT_EQ(texels->mCalls, 1);
   std::vector<unsigned char> before(64 * 64 * 4), after(64 * 64 * 4);

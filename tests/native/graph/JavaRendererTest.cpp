@@ -6,6 +6,7 @@
 #include "runtime/Natives.h"
 
 using namespace graphtest;
+using namespace tavrintest;
 using tavrintest::RecordingBackend;
 
 namespace {

@@ -1,7 +1,6 @@
 #pragma once
 
-// The Java side of the graph tests: the recording backend with a Java peer,
-// and Java objects of the test support classes.
+// The Java side of the graph tests: the recording backend with a Java peer.
 
 #include <jni.h>
 
@@ -15,12 +14,5 @@ namespace graphtest {
 class JavaTestBackend : public tavrintest::RecordingBackend {
   TAVRIN_NATIVE_CLASS(JavaTestBackend)
 };
-
-// A new object of a test support class (a local reference), or null.
-jobject newObject(JNIEnv* env, const char* classPath, const char* signature, ...);
-int intField(JNIEnv* env, jobject object, const char* name);
-void setIntField(JNIEnv* env, jobject object, const char* name, int value);
-void setBooleanField(JNIEnv* env, jobject object, const char* name, bool value);
-jobject objectField(JNIEnv* env, jobject object, const char* name, const char* signature);
 
 }  // namespace graphtest

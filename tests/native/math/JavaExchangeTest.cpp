@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdarg>
 #include <cstring>
 
 #include "EmbeddedJvm.h"
@@ -13,26 +12,8 @@
 
 namespace {
 
-jobject make(JNIEnv* env, const char* path, const char* signature, ...) {
-  jclass cls = env->FindClass(path);
-  EXPECT_NE(cls, nullptr) << path;
-  if (cls == nullptr) return nullptr;
-  jmethodID constructor = env->GetMethodID(cls, "<init>", signature);
-  va_list arguments;
-  va_start(arguments, signature);
-  jobject object = env->NewObjectV(cls, constructor, arguments);
-  va_end(arguments);
-  env->DeleteLocalRef(cls);
-  EXPECT_FALSE(env->ExceptionCheck());
-  return object;
-}
-
-float floatField(JNIEnv* env, jobject object, const char* name) {
-  jclass cls = env->GetObjectClass(object);
-  jfloat value = env->GetFloatField(object, env->GetFieldID(cls, name, "F"));
-  env->DeleteLocalRef(cls);
-  return value;
-}
+using tavrintest::floatField;
+using tavrintest::newObject;
 
 // Replaces a matrix object's v by a new array of length elements counting from 0.
 jfloatArray setValues(JNIEnv* env, jobject matrix, int length) {
@@ -57,7 +38,7 @@ TEST(JavaExchange, LoadChoosesTheKernelSet) {
 TEST(JavaExchange, VectorsRoundTripAndNullOrForeignObjectsAreIgnored) {
   JNIEnv* env = tavrintest::jvmEnv();
   ASSERT_NE(env, nullptr);
-  jobject java3 = make(env, "com/brindlewaxen/tavrin/math/Vector3", "(FFF)V", 1.0, 2.0, 3.0);
+  jobject java3 = newObject(env, "com/brindlewaxen/tavrin/math/Vector3", "(FFF)V", 1.0, 2.0, 3.0);
   Vector3 v;
   v.readJavaObject(env, java3);
   EXPECT_EQ(v, Vector3(1, 2, 3));
@@ -66,7 +47,8 @@ TEST(JavaExchange, VectorsRoundTripAndNullOrForeignObjectsAreIgnored) {
   EXPECT_EQ(floatField(env, java3, "y"), 5.5f);
   EXPECT_EQ(floatField(env, java3, "z"), 6.0f);
 
-  jobject java4 = make(env, "com/brindlewaxen/tavrin/math/Vector4", "(FFFF)V", 1.0, 2.0, 3.0, 4.0);
+  jobject java4 =
+      newObject(env, "com/brindlewaxen/tavrin/math/Vector4", "(FFFF)V", 1.0, 2.0, 3.0, 4.0);
   Vector4 v4;
   v4.readJavaObject(env, java4);
   EXPECT_EQ(v4, Vector4(1, 2, 3, 4));
@@ -87,7 +69,7 @@ TEST(JavaExchange, VectorsRoundTripAndNullOrForeignObjectsAreIgnored) {
 TEST(JavaExchange, MatricesNeedAnArrayLongEnough) {
   JNIEnv* env = tavrintest::jvmEnv();
   ASSERT_NE(env, nullptr);
-  jobject java = make(env, "com/brindlewaxen/tavrin/math/Matrix4", "()V");
+  jobject java = newObject(env, "com/brindlewaxen/tavrin/math/Matrix4", "()V");
 
   // A longer array: the first sixteen are exchanged, the rest stays.
   jfloatArray longer = setValues(env, java, 20);
@@ -114,7 +96,7 @@ TEST(JavaExchange, MatricesNeedAnArrayLongEnough) {
   kept.writeJavaObject(env, java);
   EXPECT_EQ(kept, Matrix4::identity());
 
-  jobject java3 = make(env, "com/brindlewaxen/tavrin/math/Matrix3", "()V");
+  jobject java3 = newObject(env, "com/brindlewaxen/tavrin/math/Matrix3", "()V");
   jfloatArray nine = setValues(env, java3, 9);
   Matrix3 m3;
   m3.readJavaObject(env, java3);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "MathTestUtil.h"
 #include "RecordingBackend.h"
 #include "math/AABB.h"
 #include "resources/Mesh.h"
@@ -44,9 +45,7 @@ Vector3 at(const Mesh& mesh, int slot, int k) {
 }
 
 void expectVector(const Vector3& v, float x, float y, float z) {
-  EXPECT_NEAR(v.x, x, 1e-5f);
-  EXPECT_NEAR(v.y, y, 1e-5f);
-  EXPECT_NEAR(v.z, z, 1e-5f);
+  mathtest::expectNear(v, Vector3(x, y, z));
 }
 
 // Positions in slot 0, normals in slot 1, triangles.

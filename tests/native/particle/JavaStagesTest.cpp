@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-
 #include "EmbeddedJvm.h"
 #include "particle/BoxDomain.h"
 #include "particle/JavaParticleDriver.h"
@@ -18,26 +16,11 @@
 // in a VM that runs with -Xcheck:jni.
 namespace {
 
-constexpr const char* kProbes = "com/brindlewaxen/tavrin/testing/ParticleProbes$";
-
-jobject probe(JNIEnv* env, const char* name, const char* signature = "()V", ...) {
-  std::string path = std::string(kProbes) + name;
-  jclass cls = env->FindClass(path.c_str());
-  if (cls == nullptr) return nullptr;
-  jmethodID constructor = env->GetMethodID(cls, "<init>", signature);
-  va_list arguments;
-  va_start(arguments, signature);
-  jobject object = constructor ? env->NewObjectV(cls, constructor, arguments) : nullptr;
-  va_end(arguments);
-  env->DeleteLocalRef(cls);
-  return object;
-}
+#define PROBE(name) "com/brindlewaxen/tavrin/testing/ParticleProbes$" name
+using tavrintest::newObject;
 
 int calls(JNIEnv* env, jobject object, const char* field = "calls") {
-  jclass cls = env->GetObjectClass(object);
-  int value = env->GetIntField(object, env->GetFieldID(cls, field, "I"));
-  env->DeleteLocalRef(cls);
-  return value;
+  return tavrintest::intField(env, object, field);
 }
 
 float* floats(NativeBuffer* block) {
@@ -51,8 +34,8 @@ float* floats(NativeBuffer* block) {
 TEST(JavaStages, JavaFrequencyAndDomainFeedTheNativeEmitter) {
   JNIEnv* env = tavrintest::jvmEnv();
   ASSERT_NE(env, nullptr);
-  jobject three = probe(env, "FixedFrequency", "(I)V", 3);
-  jobject ramp = probe(env, "RampDomain");
+  jobject three = newObject(env, PROBE("FixedFrequency"), "(I)V", 3);
+  jobject ramp = newObject(env, PROBE("RampDomain"));
   ASSERT_TRUE(three && ramp);
   SmartPointer<ParticleFrequency> frequency = JavaParticleFrequency::toParticleFrequency(three);
   SmartPointer<VectorDomain> domain = JavaVectorDomain::toVectorDomain(ramp);
@@ -80,9 +63,9 @@ TEST(JavaStages, JavaFrequencyAndDomainFeedTheNativeEmitter) {
 TEST(JavaStages, AThrowingDomainStopsTheStepAndLeavesTheException) {
   JNIEnv* env = tavrintest::jvmEnv();
   ASSERT_NE(env, nullptr);
-  jobject three = probe(env, "FixedFrequency", "(I)V", 3);
-  jobject thrower = probe(env, "ThrowingDomain");
-  jobject ramp = probe(env, "RampDomain");
+  jobject three = newObject(env, PROBE("FixedFrequency"), "(I)V", 3);
+  jobject thrower = newObject(env, PROBE("ThrowingDomain"));
+  jobject ramp = newObject(env, PROBE("RampDomain"));
   SmartPointer<ParticleMesh> mesh = new ParticleMesh();
   mesh->init(8);
   mesh->addParticles(2);
@@ -125,7 +108,7 @@ TEST(JavaStages, ConversionsKeepNativeStagesAndWrapEverythingElse) {
   jobject meshPeer = natives::toJava(mesh);
 
   // A Java driver is called with the mesh's own peer.
-  jobject recorder = probe(env, "RecordingDriver");
+  jobject recorder = newObject(env, PROBE("RecordingDriver"));
   SmartPointer<ParticleDriver> driver = JavaParticleDriver::toParticleDriver(recorder);
   ASSERT_TRUE(driver);
   EXPECT_TRUE(driver->updateParticles(0.5f, mesh));
@@ -159,7 +142,7 @@ TEST(JavaStages, ConversionsKeepNativeStagesAndWrapEverythingElse) {
   // A native object of another class is wrapped, never cast: the emitter is
   // reached through its Java methods.
   SmartPointer<VectorDomainEmitter> native = new VectorDomainEmitter();
-  jobject three = probe(env, "FixedFrequency", "(I)V", 3);
+  jobject three = newObject(env, PROBE("FixedFrequency"), "(I)V", 3);
   native->init(2.0f, box, nullptr, JavaParticleFrequency::toParticleFrequency(three));
   jobject emitterPeer = natives::toJava(native);
   SmartPointer<ParticleEmitter> emitter = JavaParticleEmitter::toParticleEmitter(emitterPeer);

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "MaskLog.h"
 #include "MathTestUtil.h"
 #include "math/Frustum.h"
 #include "math/Ray.h"
@@ -15,6 +16,7 @@ namespace {
 
 using mathtest::expectNear;
 using mathtest::product;
+using tavrintest::MaskLog;
 
 bool finite(const Vector3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -58,25 +60,6 @@ void setUpWide(Camera& c) {
   c.setViewPort(0, 0, 200, 100);
   c.setPerspectiveProjection(1, 100, 90);
 }
-
-class CountingSink : private ChangeSink {
- public:
-  explicit CountingSink(ChangeSource& source) : mSource(source) { addMonitoredSource(&source); }
-  ~CountingSink() override { removeMonitoredSource(&mSource); }
-  int take() {
-    const int n = mCount;
-    mCount = 0;
-    return n;
-  }
-
- private:
-  void onNotifySourceChange(ChangeSource*, unsigned int mask) override {
-    EXPECT_EQ(mask, static_cast<unsigned>(CAMERA_CHANGED));
-    ++mCount;
-  }
-  ChangeSource& mSource;
-  int mCount = 0;
-};
 
 }  // namespace
 
@@ -245,10 +228,10 @@ TEST(Camera, InversesAreCachedUntilAChange) {
 TEST(Camera, OffsetTransformMovesTheView) {
   Camera c;
   setUpWide(c);
-  CountingSink sink(c);
+  MaskLog sink(&c);
   c.getViewMatrix();
   c.getOffsetTransform()->translate(0, 0, 5);
-  EXPECT_GE(sink.take(), 1);
+  EXPECT_GE(sink.take(CAMERA_CHANGED), 1);
   // The eye is now at z = 5; the stored position is not.
   EXPECT_EQ(c.getPosition(), Vector3(0, 0, 0));
   expectNear(mathtest::transformPoint(c.getViewMatrix(), Vector3(0, 0, 0)), Vector3(0, 0, -5));
@@ -349,13 +332,13 @@ TEST(Camera, HitRaysThroughTheViewport) {
 
 TEST(Camera, SetCopiesAndEverySetterReports) {
   Camera c;
-  CountingSink sink(c);
+  MaskLog sink(&c);
   c.setViewPort(0, 0, 200, 100);
-  EXPECT_EQ(sink.take(), 1);
+  EXPECT_EQ(sink.take(CAMERA_CHANGED), 1);
   c.setPerspectiveProjection(1, 100, 90);
-  EXPECT_EQ(sink.take(), 2) << "the angle form reports after the six-value form";
+  EXPECT_EQ(sink.take(CAMERA_CHANGED), 2) << "the angle form reports after the six-value form";
   c.setViewPort(300, 100);
-  EXPECT_EQ(sink.take(), 2) << "the projection is applied again";
+  EXPECT_EQ(sink.take(CAMERA_CHANGED), 2) << "the projection is applied again";
   c.setOrthoProjection(1, 2, -1, 1, -1, 1);
   c.setPosition(Vector3(1, 1, 1));
   c.setDirection(Vector3(1, 0, 0));
@@ -363,14 +346,14 @@ TEST(Camera, SetCopiesAndEverySetterReports) {
   c.setLookAt(Vector3(0, 0, 2), Vector3(1, 0, 2), Vector3(0, 0, 1));
   c.setAutoAdjustAspect(false);
   c.setSurfaceSize(640, 480);
-  EXPECT_EQ(sink.take(), 7);
+  EXPECT_EQ(sink.take(CAMERA_CHANGED), 7);
   c.setViewPort(0, 0, -1, -1);
-  EXPECT_EQ(sink.take(), 0) << "a refused viewport changes nothing";
+  EXPECT_EQ(sink.take(CAMERA_CHANGED), 0) << "a refused viewport changes nothing";
   c.getOffsetTransform()->scale(2);
 
   Camera copy;
   copy.set(c);
-  EXPECT_GE(sink.take(), 1) << "the offset transform's change";
+  EXPECT_GE(sink.take(CAMERA_CHANGED), 1) << "the offset transform's change";
   EXPECT_NE(copy.getOffsetTransform(), c.getOffsetTransform());
   EXPECT_TRUE(copy.getOffsetTransform()->equals(*c.getOffsetTransform()));
   EXPECT_EQ(copy.getPosition(), c.getPosition());
@@ -383,6 +366,6 @@ TEST(Camera, SetCopiesAndEverySetterReports) {
   expectNear(copy.getFrustum()->getNearTopLeft(), c.getFrustum()->getNearTopLeft(), 0.0f);
   // The copy's own transform still moves only the copy.
   copy.getOffsetTransform()->setIdentity();
-  EXPECT_EQ(sink.take(), 0);
+  EXPECT_EQ(sink.take(CAMERA_CHANGED), 0);
   EXPECT_NE(copy.getViewMatrix(), c.getViewMatrix());
 }

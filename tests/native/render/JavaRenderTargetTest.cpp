@@ -7,27 +7,14 @@
 
 namespace {
 
-jobject newObject(JNIEnv* env, const char* path) {
-  jclass cls = env->FindClass(path);
-  jobject object = env->NewObject(cls, env->GetMethodID(cls, "<init>", "()V"));
-  env->DeleteLocalRef(cls);
-  return object;
-}
-
-// A field of the test's CountingTarget.
-jfieldID field(JNIEnv* env, const char* name, const char* signature) {
-  jclass cls = env->FindClass("com/brindlewaxen/tavrin/testing/CountingTarget");
-  jfieldID id = env->GetFieldID(cls, name, signature);
-  env->DeleteLocalRef(cls);
-  return id;
-}
+using tavrintest::newObject;
 
 TEST(JavaRenderTarget, ForwardsEachOperationOnceAndStopsAtAJavaException) {
   JNIEnv* env = tavrintest::jvmEnv();
   ASSERT_NE(env, nullptr);
   ASSERT_EQ(env->PushLocalFrame(32), 0);
   auto calls = [env](jobject target, const char* name) {
-    return env->GetIntField(target, field(env, name, "I"));
+    return tavrintest::intField(env, target, name);
   };
   SmartPointer<JavaRenderTarget> target = new JavaRenderTarget();
   EXPECT_EQ(target->getId(), 0) << "no Java object yet";
@@ -50,7 +37,7 @@ TEST(JavaRenderTarget, ForwardsEachOperationOnceAndStopsAtAJavaException) {
   ASSERT_FALSE(env->ExceptionCheck());
   EXPECT_EQ(calls(counting, "getIdCalls"), 2);
 
-  env->SetBooleanField(counting, field(env, "fail", "Z"), JNI_TRUE);
+  tavrintest::setBooleanField(env, counting, "fail", true);
   EXPECT_EQ(target->getId(), 0);
   EXPECT_TRUE(env->ExceptionCheck()) << "left for the Java caller";
   EXPECT_FALSE(target->isDirty());

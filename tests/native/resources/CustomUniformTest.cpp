@@ -6,32 +6,23 @@
 #include <vector>
 
 #include "EmbeddedJvm.h"
+#include "MaskLog.h"
 #include "resources/CustomUniform.h"
 #include "resources/CustomUniformContainer.h"
 #include "resources/ShaderMapping.h"
 
 namespace {
 
-// Counts what a source reports, as an owner would.
-class Owner : private ChangeSink {
- public:
-  using ChangeSink::addMonitoredSource;
-  std::vector<unsigned int> masks;
-
- private:
-  void onNotifySourceChange(ChangeSource* source, unsigned int mask) override {
-    source->resetChanges();
-    masks.push_back(mask);
-  }
+// Takes what a source reports, as an owner would.
+struct Owner : tavrintest::MaskLog {
+  Owner() : MaskLog(nullptr, true) {}
 };
 
 // A Java CustomUniform and its native object, driven through the natives.
 class JavaUniform {
  public:
   explicit JavaUniform(JNIEnv* env) : env_(env) {
-    jclass cls = env->FindClass("com/brindlewaxen/tavrin/util/CustomUniform");
-    peer_ = env->NewObject(cls, env->GetMethodID(cls, "<init>", "()V"));
-    env->DeleteLocalRef(cls);
+    peer_ = tavrintest::newObject(env, "com/brindlewaxen/tavrin/util/CustomUniform");
     native_ = static_cast<CustomUniform*>(NativeClass::toNative(env, peer_));
     owner_.addMonitoredSource(native_);
   }

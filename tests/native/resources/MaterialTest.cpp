@@ -67,8 +67,7 @@ TEST(Material, PropertiesAreGlobalReferencesReleasedWithTheMaterial) {
   JNIEnv* env = tavrintest::jvmEnv();
   ASSERT_NE(env, nullptr);
   ASSERT_EQ(env->PushLocalFrame(16), 0);
-  jclass cls = env->FindClass("java/lang/Object");
-  jobject object = env->NewObject(cls, env->GetMethodID(cls, "<init>", "()V"));
+  jobject object = tavrintest::newObject(env, "java/lang/Object");
   static jweak sWeak;
   sWeak = env->NewWeakGlobalRef(object);
   SmartPointer<Material> m = new Material();

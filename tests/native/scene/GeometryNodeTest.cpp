@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "MaskLog.h"
 #include "resources/Material.h"
 #include "resources/Mesh.h"
 #include "resources/VertexBuffer.h"
@@ -11,17 +12,7 @@
 
 namespace {
 
-class Sink : private ChangeSink {
- public:
-  explicit Sink(ChangeSource& source) { addMonitoredSource(&source); }
-  std::vector<unsigned int> masks;
-
- private:
-  void onNotifySourceChange(ChangeSource* source, unsigned int mask) override {
-    source->resetChanges();
-    masks.push_back(mask);
-  }
-};
+using tavrintest::MaskLog;
 
 SmartPointer<Mesh> meshOf(const std::vector<float>& points) {
   SmartPointer<Mesh> mesh = new Mesh();
@@ -83,7 +74,7 @@ TEST(GeometryNode, MeshAndMaterialChangesReachTheRoot) {
   node->getWorldBoundingVolume();
   ASSERT_EQ(node->getDirty() & (SceneNode::WORLD_DIRTY | SceneNode::RENDER_STATE_DIRTY), 0u);
 
-  Sink sink(*root);
+  MaskLog sink(root.get(), true);
   sink.masks.clear();  // what the setup left pending
   mesh->setMeshType(1);
   EXPECT_EQ(sink.masks, std::vector<unsigned int>{0xFFEFFFB6u});

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "MaskLog.h"
 #include "MathTestUtil.h"
 #include "scene/Light.h"
 #include "scene/LightSource.h"
@@ -44,13 +45,7 @@ class CountingMonitor : public LightSourceMonitor {
   void onLightSourceChanged(LightSource*) override { ++mCalls; }
 };
 
-class RecordingSink : public ChangeSink {
- public:
-  std::vector<unsigned int> mMasks;
-
- protected:
-  void onNotifySourceChange(ChangeSource*, unsigned int mask) override { mMasks.push_back(mask); }
-};
+using tavrintest::MaskLog;
 
 TEST(Light, DefaultsAndALightSourceWithoutLight) {
   Light light;
@@ -130,10 +125,9 @@ TEST(Light, ALightChangeReachesTheMonitorsButNotTheParent) {
   parent->addChild(source);
   lit->addChild(below);
   lit->setLight(source, true);
-  RecordingSink parentSink;
-  parentSink.addMonitoredSource(parent.get());
+  MaskLog parentSink(parent.get());
   parent->resetChanges();
-  parentSink.mMasks.clear();
+  parentSink.masks.clear();
   const uint32_t litGeneration = lit->getLightGeneration();
   const uint32_t belowGeneration = below->getLightGeneration();
 
@@ -141,7 +135,7 @@ TEST(Light, ALightChangeReachesTheMonitorsButNotTheParent) {
   EXPECT_GT(lit->getLightGeneration(), litGeneration);
   EXPECT_GT(below->getLightGeneration(), belowGeneration) << "the whole subtree reloads";
   EXPECT_EQ(parent->getChanges() & LIGHT_CHANGED, 0u);
-  EXPECT_TRUE(parentSink.mMasks.empty());
+  EXPECT_TRUE(parentSink.masks.empty());
   EXPECT_EQ(source->getLight()->getChanges(), 0u) << "the light source resets the light's mask";
 
   // A light with changes pending tells at once when it is set.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "EmbeddedJvm.h"
+#include "MaskLog.h"
 #include "RecordingBackend.h"
 #include "platform/GLFunctions.h"
 #include "resources/JavaTextureData.h"
@@ -15,14 +16,7 @@ namespace {
 using tavrintest::RecordingBackend;
 using Calls = std::vector<std::string>;
 
-// Counts the change masks a texture reports.
-class MaskSink : public ChangeSink {
- public:
-  std::vector<unsigned> mMasks;
-
- protected:
-  void onNotifySourceChange(ChangeSource*, unsigned mask) override { mMasks.push_back(mask); }
-};
+using tavrintest::MaskLog;
 
 TEST(Texture, DepthAndLayers) {
   Texture t;
@@ -40,15 +34,14 @@ TEST(Texture, DepthAndLayers) {
 TEST(Texture, LoadCreatesOnceAndAgainUnderTheSameHandleWhenDirty) {
   SmartPointer<RecordingBackend> backend = new RecordingBackend();
   Texture t;
-  MaskSink sink;
-  sink.addMonitoredSource(&t);
+  MaskLog sink(&t);
   t.load(backend);
   EXPECT_TRUE(t.isLoaded());
   EXPECT_EQ(t.getHandle(), 2);
   EXPECT_EQ(t.getBackend(), backend.get());
   EXPECT_EQ(backend->calls(), (Calls{"resetTextureData 0 null", "createTexture 2"}));
-  ASSERT_FALSE(sink.mMasks.empty());
-  for (unsigned mask : sink.mMasks) EXPECT_EQ(mask, TEXTURE_CHANGED);
+  ASSERT_FALSE(sink.masks.empty());
+  for (unsigned mask : sink.masks) EXPECT_EQ(mask, TEXTURE_CHANGED);
 
   backend->clearCalls();
   t.load(backend);

@@ -7,6 +7,7 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 
+/** The CoreInfo natives reach their switches (the switches themselves have a native suite). */
 class CoreInfoTest {
   @BeforeAll
   static void load() {
@@ -14,33 +15,21 @@ class CoreInfoTest {
   }
 
   @Test
-  void versionAndFlags() {
+  void switchesAndDiagnosticsWithoutEffect() {
     assertEquals(4, CoreInfo.getLibraryVersionMajor());
-    assertEquals(0, CoreInfo.getLibraryVersionMinor());
     assertTrue(CoreInfo.isCompileFlagSet(CoreInfo.FLAG_ALWAYS_SET));
-    assertFalse(CoreInfo.isCompileFlagSet(0));
-    boolean arm = System.getProperty("os.arch").equals("arm");
-    if (!arm) {
+    if (!System.getProperty("os.arch").equals("arm")) {
       assertFalse(CoreInfo.isCompileFlagSet(CoreInfo.FLAG_NEON), "no NEON flag off 32-bit ARM");
     }
-  }
-
-  @Test
-  void logTasksAreKeptAndOthersIgnored() {
-    for (int task = 1; task <= 4; ++task) {
-      CoreInfo.setLogTaskEnabled(task, true);
-      assertTrue(CoreInfo.getLogTaskEnabled(task));
-      CoreInfo.setLogTaskEnabled(task, false);
-      assertFalse(CoreInfo.getLogTaskEnabled(task));
-    }
+    CoreInfo.setLogTaskEnabled(3, true);
+    assertTrue(CoreInfo.getLogTaskEnabled(3));
+    assertFalse(CoreInfo.getLogTaskEnabled(2));
+    CoreInfo.setLogTaskEnabled(3, false);
     float before = CoreInfo.getFpsLogFrequency();
     CoreInfo.setFpsLogFrequency(1.5f);
     assertEquals(1.5f, CoreInfo.getFpsLogFrequency());
     CoreInfo.setFpsLogFrequency(before);
-  }
 
-  @Test
-  void diagnosticsWithoutEffectAnswerNothing() {
     CoreInfo.setLogLevelEnabled(1, true);
     assertFalse(CoreInfo.getLogLevelEnabled(1));
     CoreInfo.enableWarning(1, true);

@@ -115,6 +115,19 @@ inline Float4 splat4(float x) {
   return Float4{x, x, x, x};
 }
 
+// Lane by lane, through masks (no vector ?: on every compiler).
+inline Float4 select4(const Mask4& m, const Float4& a, const Float4& b) {
+  return (Float4)(((Mask4)a & m) | ((Mask4)b & ~m));
+}
+
+inline Float4 min4(const Float4& a, const Float4& b) {
+  return select4(a < b, a, b);
+}
+
+inline Float4 max4(const Float4& a, const Float4& b) {
+  return select4(a > b, a, b);
+}
+
 // Whether any lane is set, as two 64-bit halves.
 inline bool any4(const Mask4& m) {
   uint64_t half[2];
@@ -132,6 +145,10 @@ struct MeshIntersectionTester::Search {
   // The same, four times over, for the face tests.
   Float4 o4[3];
   Float4 d4[3];
+  Float4 inverse4[3];
+  // Per axis the box corner the ray meets first (0 low, 1 high).
+  int nearCorner[3];
+  bool anyParallel = false;
   // A face is tested when n.d lies above the first or below the second:
   // outside +-1e-6, and on the side the culling mode keeps.
   Float4 denAbove;
@@ -141,7 +158,12 @@ struct MeshIntersectionTester::Search {
   float u = 0.0f;
   float v = 0.0f;
 
-  Search(const Vector3& origin, const Vector3& direction, int mode) {
+  // The octant of the child taken first: child k is the (k ^ order)-th.
+  unsigned order = 0;
+  // Added to a split point, the side of its widened plane the ray meets first.
+  float nearSlack[3];
+
+  Search(const Vector3& origin, const Vector3& direction, int mode, float slack) {
     for (int a = 0; a < 3; ++a) {
       o[a] = origin[a];
       d[a] = direction[a];
@@ -149,6 +171,17 @@ struct MeshIntersectionTester::Search {
       parallel[a] = std::isinf(inverse[a]);
       o4[a] = splat4(o[a]);
       d4[a] = splat4(d[a]);
+    }
+    // Along +a the - side of a split comes first: its octants have bit 2 - a
+    // set. A parallel axis takes the - side as its near one too.
+    order = 0;
+    for (int a = 0; a < 3; ++a) {
+      const bool minusFirst = parallel[a] || inverse[a] > 0.0f;
+      if (minusFirst) order |= 4u >> a;
+      nearSlack[a] = minusFirst ? -slack : slack;
+      inverse4[a] = splat4(inverse[a]);
+      nearCorner[a] = inverse[a] > 0.0f ? 0 : 1;
+      anyParallel = anyParallel || parallel[a];
     }
     denAbove = splat4(mode == TEST_AGAINST ? kInfinity : kParallel);
     denBelow = splat4(mode == TEST_ALONG ? -kInfinity : -kParallel);
@@ -171,8 +204,10 @@ void MeshIntersectionTester::clear() {
   tracked_vector<FaceTexture>().swap(mTextures);
   tracked_vector<int>().swap(mFaceLane);
   tracked_vector<int>().swap(mNodes);
+  tracked_vector<Inner>().swap(mInner);
   tracked_vector<Block>().swap(mBlocks);
   tracked_vector<int>().swap(mLeafStart);
+  tracked_vector<BlockBoxes>().swap(mBoxes);
   mNumLeafEntries = 0;
   for (int a = 0; a < 3; ++a) mCentre[a] = mSize[a] = 0.0f;
   mSlack = 0.0f;
@@ -198,7 +233,8 @@ tracked_vector<int> MeshIntersectionTester::getLeafFaces(int leaf) const {
 
 size_t MeshIntersectionTester::getMemoryBytes() const {
   return sizeof(*this) + mTextures.capacity() * sizeof(FaceTexture) +
-         mBlocks.capacity() * sizeof(Block) +
+         mBlocks.capacity() * sizeof(Block) + mInner.capacity() * sizeof(Inner) +
+         mBoxes.capacity() * sizeof(BlockBoxes) +
          (mFaceLane.capacity() + mNodes.capacity() + mLeafStart.capacity()) * sizeof(int);
 }
 
@@ -369,6 +405,29 @@ void MeshIntersectionTester::buildOctree(const tracked_vector<Face>& faces,
   mTextures.shrink_to_fit();
   mBlocks.shrink_to_fit();
   mNodes.shrink_to_fit();
+  mBoxes.assign((mBlocks.size() + LANES - 1) / LANES, BlockBoxes{});
+  for (size_t b = 0; b < mBlocks.size(); ++b) {
+    float(&corner)[2][3][LANES] = mBoxes[b / LANES].corner;
+    const size_t lane = b % LANES;
+    for (int a = 0; a < 3; ++a) {
+      corner[0][a][lane] = FLT_MAX;
+      corner[1][a][lane] = -FLT_MAX;
+    }
+    for (int face : mBlocks[b].face) {
+      if (face < 0) continue;
+      const float* box = &bounds[static_cast<size_t>(face) * 6];
+      for (int a = 0; a < 3; ++a) {
+        corner[0][a][lane] = std::min(corner[0][a][lane], box[a] - mSlack);
+        corner[1][a][lane] = std::max(corner[1][a][lane], box[3 + a] + mSlack);
+      }
+    }
+  }
+  if (mNodes[0] > 0) {
+    float half[3];
+    for (int a = 0; a < 3; ++a) half[a] = mSize[a] * 0.5f;
+    buildInner(0, mCentre, half);
+    mInner.shrink_to_fit();
+  }
   mLeafStart.shrink_to_fit();
 }
 
@@ -495,78 +554,137 @@ inline void MeshIntersectionTester::testBlock(Search& s, const Block& b) const {
   }
 }
 
-void MeshIntersectionTester::testLeaf(Search& s, int leaf) const {
-  const size_t k = static_cast<size_t>(leaf);
-  const Block* b = mBlocks.data() + mLeafStart[k];
-  const Block* end = mBlocks.data() + mLeafStart[k + 1];
-  for (; b != end; ++b) testBlock(s, *b);
+// Lanes (blocks) whose box the ray meets at or before the best hit, as bits.
+inline unsigned MeshIntersectionTester::meetBoxes(const Search& s, const BlockBoxes& b) const {
+  Float4 near = splat4(0.0f), far = splat4(s.bestT);
+  for (int a = 0; a < 3; ++a) {
+    near = max4(near, (load4(b.corner[s.nearCorner[a]][a]) - s.o4[a]) * s.inverse4[a]);
+    far = min4(far, (load4(b.corner[1 - s.nearCorner[a]][a]) - s.o4[a]) * s.inverse4[a]);
+  }
+  const Mask4 meet = near <= far;
+  return (meet[0] & 1u) | (meet[1] & 2u) | (meet[2] & 4u) | (meet[3] & 8u);
 }
 
-void MeshIntersectionTester::searchNode(Search& s, int node, const float* centre,
-                                        const float* half) const {
-  // The ray's interval in each half of the node per axis (index 0 the +
-  // half, 1 the - half), every cell widened by the slack.
-  float lo[2][3], hi[2][3];
-  for (int a = 0; a < 3; ++a) {
-    const float bounds[2][2] = {{centre[a] - mSlack, centre[a] + half[a] + mSlack},
-                                {centre[a] - half[a] - mSlack, centre[a] + mSlack}};
-    for (int side = 0; side < 2; ++side) {
-      if (s.parallel[a]) {
-        const bool inside = s.o[a] >= bounds[side][0] && s.o[a] <= bounds[side][1];
-        lo[side][a] = inside ? -kInfinity : kInfinity;
-        hi[side][a] = inside ? kInfinity : -kInfinity;
-      } else {
-        const float t1 = (bounds[side][0] - s.o[a]) * s.inverse[a];
-        const float t2 = (bounds[side][1] - s.o[a]) * s.inverse[a];
-        lo[side][a] = std::min(t1, t2);
-        hi[side][a] = std::max(t1, t2);
-      }
+void MeshIntersectionTester::testLeaf(Search& s, int leaf) const {
+  const size_t k = static_cast<size_t>(leaf);
+  const int first = mLeafStart[k], last = mLeafStart[k + 1];
+  if (mBoxes.empty() || s.anyParallel) {
+    for (int b = first; b < last; ++b) testBlock(s, mBlocks[static_cast<size_t>(b)]);
+    return;
+  }
+  for (int base = first & ~(LANES - 1); base < last; base += LANES) {
+    unsigned lanes = meetBoxes(s, mBoxes[static_cast<size_t>(base / LANES)]);
+    if (base < first) lanes &= ~0u << (first - base);
+    if (last - base < LANES) lanes &= (1u << (last - base)) - 1;
+    for (int lane = 0; lanes != 0; ++lane, lanes >>= 1) {
+      if (lanes & 1) testBlock(s, mBlocks[static_cast<size_t>(base + lane)]);
     }
   }
+}
 
-  // The hit children, ordered by where the ray enters them (0 for the one it starts in).
-  float entry[8];
-  int index[8];
-  int octant[8];
-  int hits = 0;
+int MeshIntersectionTester::buildInner(int node, const float* centre, const float* half) {
+  const int at = static_cast<int>(mInner.size());
+  mInner.emplace_back();
+  for (int a = 0; a < 3; ++a) mInner.back().centre[a] = centre[a];
   int child = node + 1;
   for (int k = 0; k < 8; ++k) {
     const int value = mNodes[static_cast<size_t>(child)];
-    if (value != 0) {
-      const int sx = (k >> 2) & 1, sy = (k >> 1) & 1, sz = k & 1;
-      const float near = std::max({lo[sx][0], lo[sy][1], lo[sz][2], 0.0f});
-      const float far = std::min({hi[sx][0], hi[sy][1], hi[sz][2]});
-      if (near <= far && near <= s.bestT) {
-        int at = hits++;
-        while (at > 0 && entry[at - 1] > near) {
-          entry[at] = entry[at - 1];
-          index[at] = index[at - 1];
-          octant[at] = octant[at - 1];
-          --at;
-        }
-        entry[at] = near;
-        index[at] = child;
-        octant[at] = k;
-      }
-    }
-    child += value > 0 ? value : 1;
-  }
-
-  // A face is held by every cell its bounds reach, so a hit found in one cell
-  // may lie beyond the next: go on while the next cell starts no farther.
-  for (int i = 0; i < hits; ++i) {
-    if (entry[i] > s.bestT) break;
-    const int value = mNodes[static_cast<size_t>(index[i])];
-    if (value < 0) {
-      testLeaf(s, ~value);
-    } else {
+    int entry = value;
+    if (value > 0) {
       float childCentre[3], childHalf[3];
       for (int a = 0; a < 3; ++a) {
-        const bool minus = (octant[i] >> (2 - a)) & 1;
+        const bool minus = (k >> (2 - a)) & 1;
         childHalf[a] = half[a] * 0.5f;
         childCentre[a] = centre[a] + (minus ? -childHalf[a] : childHalf[a]);
       }
-      searchNode(s, index[i], childCentre, childHalf);
+      entry = buildInner(child, childCentre, childHalf);
+    }
+    mInner[static_cast<size_t>(at)].child[k] = entry;
+    child += value > 0 ? value : 1;
+  }
+  return at;
+}
+
+namespace {
+
+// A cell still to visit: its node, where the ray enters it and the ray's
+// interval in its slab on each axis.
+struct Pending {
+  int node;
+  float near;
+  float lo[3];
+  float hi[3];
+};
+
+}  // namespace
+
+// Depth first, nearest child first. On each axis the ray crosses a node's
+// split plane (widened by the slack) once, so a child's slab interval is the
+// node's, cut at that crossing; the children are taken in the order the
+// ray's direction signs give (the near side of each plane first), which is
+// the order the ray enters them. A face is held by every cell its bounds
+// reach, so a hit found in one cell may lie beyond the next: a cell is
+// skipped only when it starts beyond the best hit so far.
+void MeshIntersectionTester::walk(Search& s, const float* rootLo, const float* rootHi) const {
+  Pending stack[8 * (MAX_DEPTH_LIMIT + 1)];
+  int top = 0;
+  int node = 0;
+  float lo[3] = {rootLo[0], rootLo[1], rootLo[2]};
+  float hi[3] = {rootHi[0], rootHi[1], rootHi[2]};
+  for (;;) {
+    const Inner& inner = mInner[static_cast<size_t>(node)];
+    // The crossings of the split plane's near and far sides.
+    float splitNear[3], splitFar[3];
+    for (int a = 0; a < 3; ++a) {
+      const float c = inner.centre[a];
+      if (s.parallel[a]) {
+        splitNear[a] = s.o[a] >= c - mSlack ? -kInfinity : kInfinity;
+        splitFar[a] = s.o[a] <= c + mSlack ? kInfinity : -kInfinity;
+      } else {
+        splitNear[a] = (c + s.nearSlack[a] - s.o[a]) * s.inverse[a];
+        splitFar[a] = (c - s.nearSlack[a] - s.o[a]) * s.inverse[a];
+      }
+    }
+    // Child j in ray order (bit 2 the far side on x, 1 on y, 0 on z).
+    const float enterZ[2] = {std::max(lo[2], 0.0f), std::max(splitNear[2], 0.0f)};
+    const float leaveZ[2] = {splitFar[2], hi[2]};
+    float enterXY[4], leaveXY[4];
+    for (int j = 0; j < 4; ++j) {
+      enterXY[j] = std::max((j & 2) ? splitNear[0] : lo[0], (j & 1) ? splitNear[1] : lo[1]);
+      leaveXY[j] = std::min((j & 2) ? hi[0] : splitFar[0], (j & 1) ? hi[1] : splitFar[1]);
+    }
+    const float best = s.bestT;
+    for (int j = 7; j >= 0; --j) {
+      const int child = inner.child[j ^ s.order];
+      if (child == 0) continue;
+      const float near = std::max(enterXY[j >> 1], enterZ[j & 1]);
+      const float far = std::min(leaveXY[j >> 1], leaveZ[j & 1]);
+      if (!(near <= far && near <= best)) continue;
+      Pending& p = stack[top++];
+      p.node = child;
+      p.near = near;
+      p.lo[0] = (j & 4) ? splitNear[0] : lo[0];
+      p.hi[0] = (j & 4) ? hi[0] : splitFar[0];
+      p.lo[1] = (j & 2) ? splitNear[1] : lo[1];
+      p.hi[1] = (j & 2) ? hi[1] : splitFar[1];
+      p.lo[2] = (j & 1) ? splitNear[2] : lo[2];
+      p.hi[2] = (j & 1) ? hi[2] : splitFar[2];
+    }
+    // The next cell that still starts within the best hit.
+    for (;;) {
+      if (top == 0) return;
+      const Pending& p = stack[--top];
+      if (p.near > s.bestT) continue;
+      if (p.node < 0) {
+        testLeaf(s, ~p.node);
+        continue;
+      }
+      node = p.node;
+      for (int a = 0; a < 3; ++a) {
+        lo[a] = p.lo[a];
+        hi[a] = p.hi[a];
+      }
+      break;
     }
   }
 }
@@ -577,21 +695,25 @@ bool MeshIntersectionTester::search(Search& s) const {
     testLeaf(s, ~mNodes[0]);
     return s.face >= 0;
   }
-  float half[3];
+  float lo[3], hi[3];
   float near = 0.0f, far = kInfinity;
   for (int a = 0; a < 3; ++a) {
-    half[a] = mSize[a] * 0.5f;
-    const float lo = mCentre[a] - half[a] - mSlack, hi = mCentre[a] + half[a] + mSlack;
+    const float half = mSize[a] * 0.5f;
+    const float low = mCentre[a] - half - mSlack, high = mCentre[a] + half + mSlack;
     if (s.parallel[a]) {
-      if (s.o[a] < lo || s.o[a] > hi) return false;
+      if (s.o[a] < low || s.o[a] > high) return false;
+      lo[a] = -kInfinity;
+      hi[a] = kInfinity;
     } else {
-      const float t1 = (lo - s.o[a]) * s.inverse[a], t2 = (hi - s.o[a]) * s.inverse[a];
-      near = std::max(near, std::min(t1, t2));
-      far = std::min(far, std::max(t1, t2));
+      const float t1 = (low - s.o[a]) * s.inverse[a], t2 = (high - s.o[a]) * s.inverse[a];
+      lo[a] = std::min(t1, t2);
+      hi[a] = std::max(t1, t2);
+      near = std::max(near, lo[a]);
+      far = std::min(far, hi[a]);
     }
   }
   if (!(near <= far)) return false;
-  searchNode(s, 0, mCentre, half);
+  walk(s, lo, hi);
   return s.face >= 0;
 }
 
@@ -612,7 +734,7 @@ bool MeshIntersectionTester::hitTest(const Vector3& origin, const Vector3& direc
       !usable(origin, direction)) {
     return false;
   }
-  Search ahead(origin, direction, ignoreFace);
+  Search ahead(origin, direction, ignoreFace, mSlack);
   if (search(ahead)) {
     finish(ahead, hit);
     return true;
@@ -620,7 +742,7 @@ bool MeshIntersectionTester::hitTest(const Vector3& origin, const Vector3& direc
   if (inFrontOnly) return false;
   // The nearest hit behind is the nearest ahead of the reversed ray, whose
   // faces are seen from the other side.
-  Search behind(origin, -direction, swapAlongAgainst(ignoreFace));
+  Search behind(origin, -direction, swapAlongAgainst(ignoreFace), mSlack);
   if (!search(behind)) return false;
   finish(behind, hit);
   hit.t = -hit.t;

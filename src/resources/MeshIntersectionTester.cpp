@@ -120,12 +120,21 @@ inline Float4 select4(const Mask4& m, const Float4& a, const Float4& b) {
   return (Float4)(((Mask4)a & m) | ((Mask4)b & ~m));
 }
 
+// GCC takes ?: on vectors (one instruction where there is one); others mask.
 inline Float4 min4(const Float4& a, const Float4& b) {
+#if defined(__GNUC__) && !defined(__clang__)
+  return a < b ? a : b;
+#else
   return select4(a < b, a, b);
+#endif
 }
 
 inline Float4 max4(const Float4& a, const Float4& b) {
+#if defined(__GNUC__) && !defined(__clang__)
+  return a > b ? a : b;
+#else
   return select4(a > b, a, b);
+#endif
 }
 
 // Whether any lane is set, as two 64-bit halves.
@@ -600,6 +609,7 @@ int MeshIntersectionTester::buildInner(int node, const float* centre, const floa
       entry = buildInner(child, childCentre, childHalf);
     }
     mInner[static_cast<size_t>(at)].child[k] = entry;
+    if (entry != 0) mInner[static_cast<size_t>(at)].occupied |= 1u << k;
     child += value > 0 ? value : 1;
   }
   return at;
@@ -607,14 +617,33 @@ int MeshIntersectionTester::buildInner(int node, const float* centre, const floa
 
 namespace {
 
-// A cell still to visit: its node, where the ray enters it and the ray's
-// interval in its slab on each axis.
+// An internal node being walked: the ray's entries into (clamped at 0) and
+// exits from each axis's two sides, [axis][0] the side it meets first.
+struct Frame {
+  float enter[3][2];
+  float leave[3][2];
+};
+
+// A cell still to visit: its node, where the ray enters it, and the frame of
+// its parent with its side on each axis (bit 2 x, 1 y, 0 z; 1 the far side).
 struct Pending {
   int node;
   float near;
-  float lo[3];
-  float hi[3];
+  int frame;
+  int sides;
 };
+
+// Bit j of the result is bit j ^ order of bits.
+inline unsigned permuteOctants(unsigned bits, unsigned order) {
+  if (order & 4) bits = ((bits >> 4) | (bits << 4)) & 0xFF;
+  if (order & 2) bits = ((bits >> 2) & 0x33) | ((bits << 2) & 0xCC);
+  if (order & 1) bits = ((bits >> 1) & 0x55) | ((bits << 1) & 0xAA);
+  return bits;
+}
+
+inline unsigned laneBits(const Mask4& m) {
+  return (m[0] & 1u) | (m[1] & 2u) | (m[2] & 4u) | (m[3] & 8u);
+}
 
 }  // namespace
 
@@ -625,50 +654,52 @@ struct Pending {
 // the order the ray enters them. A face is held by every cell its bounds
 // reach, so a hit found in one cell may lie beyond the next: a cell is
 // skipped only when it starts beyond the best hit so far.
+template <bool kParallel>
 void MeshIntersectionTester::walk(Search& s, const float* rootLo, const float* rootHi) const {
+  Frame frames[MAX_DEPTH_LIMIT + 1];
   Pending stack[8 * (MAX_DEPTH_LIMIT + 1)];
-  int top = 0;
+  int depth = 0, top = 0;
   int node = 0;
-  float lo[3] = {rootLo[0], rootLo[1], rootLo[2]};
+  float lo[3] = {std::max(rootLo[0], 0.0f), std::max(rootLo[1], 0.0f), std::max(rootLo[2], 0.0f)};
   float hi[3] = {rootHi[0], rootHi[1], rootHi[2]};
   for (;;) {
     const Inner& inner = mInner[static_cast<size_t>(node)];
-    // The crossings of the split plane's near and far sides.
-    float splitNear[3], splitFar[3];
+    Frame& f = frames[depth];
     for (int a = 0; a < 3; ++a) {
       const float c = inner.centre[a];
-      if (s.parallel[a]) {
-        splitNear[a] = s.o[a] >= c - mSlack ? -kInfinity : kInfinity;
-        splitFar[a] = s.o[a] <= c + mSlack ? kInfinity : -kInfinity;
-      } else {
-        splitNear[a] = (c + s.nearSlack[a] - s.o[a]) * s.inverse[a];
-        splitFar[a] = (c - s.nearSlack[a] - s.o[a]) * s.inverse[a];
+      float splitNear = (c + s.nearSlack[a] - s.o[a]) * s.inverse[a];
+      float splitFar = (c - s.nearSlack[a] - s.o[a]) * s.inverse[a];
+      if (kParallel && s.parallel[a]) {
+        splitNear = s.o[a] >= c - mSlack ? -kInfinity : kInfinity;
+        splitFar = s.o[a] <= c + mSlack ? kInfinity : -kInfinity;
       }
+      f.enter[a][0] = lo[a];
+      f.enter[a][1] = std::max(splitNear, 0.0f);
+      f.leave[a][0] = splitFar;
+      f.leave[a][1] = hi[a];
     }
-    // Child j in ray order (bit 2 the far side on x, 1 on y, 0 on z).
-    const float enterZ[2] = {std::max(lo[2], 0.0f), std::max(splitNear[2], 0.0f)};
-    const float leaveZ[2] = {splitFar[2], hi[2]};
-    float enterXY[4], leaveXY[4];
-    for (int j = 0; j < 4; ++j) {
-      enterXY[j] = std::max((j & 2) ? splitNear[0] : lo[0], (j & 1) ? splitNear[1] : lo[1]);
-      leaveXY[j] = std::min((j & 2) ? hi[0] : splitFar[0], (j & 1) ? hi[1] : splitFar[1]);
-    }
-    const float best = s.bestT;
-    for (int j = 7; j >= 0; --j) {
-      const int child = inner.child[j ^ s.order];
-      if (child == 0) continue;
-      const float near = std::max(enterXY[j >> 1], enterZ[j & 1]);
-      const float far = std::min(leaveXY[j >> 1], leaveZ[j & 1]);
-      if (!(near <= far && near <= best)) continue;
+    // Child j in ray order, four at a time: j = 0..3 on the near side of x.
+    const Float4 enterYZ = max4(Float4{f.enter[1][0], f.enter[1][0], f.enter[1][1], f.enter[1][1]},
+                                Float4{f.enter[2][0], f.enter[2][1], f.enter[2][0], f.enter[2][1]});
+    const Float4 leaveYZ = min4(Float4{f.leave[1][0], f.leave[1][0], f.leave[1][1], f.leave[1][1]},
+                                Float4{f.leave[2][0], f.leave[2][1], f.leave[2][0], f.leave[2][1]});
+    const Float4 best = splat4(s.bestT);
+    const Float4 nearA = max4(enterYZ, splat4(f.enter[0][0]));
+    const Float4 nearB = max4(enterYZ, splat4(f.enter[0][1]));
+    const Float4 farA = min4(leaveYZ, splat4(f.leave[0][0]));
+    const Float4 farB = min4(leaveYZ, splat4(f.leave[0][1]));
+    unsigned bits = laneBits((nearA <= farA) & (nearA <= best)) |
+                    laneBits((nearB <= farB) & (nearB <= best)) << 4;
+    bits &= permuteOctants(inner.occupied, s.order);
+    // Pushed far to near, so the nearest comes off first.
+    while (bits != 0) {
+      const int j = 31 - __builtin_clz(bits);
+      bits &= ~(1u << j);
       Pending& p = stack[top++];
-      p.node = child;
-      p.near = near;
-      p.lo[0] = (j & 4) ? splitNear[0] : lo[0];
-      p.hi[0] = (j & 4) ? hi[0] : splitFar[0];
-      p.lo[1] = (j & 2) ? splitNear[1] : lo[1];
-      p.hi[1] = (j & 2) ? hi[1] : splitFar[1];
-      p.lo[2] = (j & 1) ? splitNear[2] : lo[2];
-      p.hi[2] = (j & 1) ? hi[2] : splitFar[2];
+      p.node = inner.child[j ^ static_cast<int>(s.order)];
+      p.near = j < 4 ? nearA[j] : nearB[j - 4];
+      p.frame = depth;
+      p.sides = j;
     }
     // The next cell that still starts within the best hit.
     for (;;) {
@@ -680,10 +711,13 @@ void MeshIntersectionTester::walk(Search& s, const float* rootLo, const float* r
         continue;
       }
       node = p.node;
+      const Frame& parent = frames[p.frame];
       for (int a = 0; a < 3; ++a) {
-        lo[a] = p.lo[a];
-        hi[a] = p.hi[a];
+        const int side = (p.sides >> (2 - a)) & 1;
+        lo[a] = parent.enter[a][side];
+        hi[a] = parent.leave[a][side];
       }
+      depth = p.frame + 1;
       break;
     }
   }
@@ -713,7 +747,11 @@ bool MeshIntersectionTester::search(Search& s) const {
     }
   }
   if (!(near <= far)) return false;
-  walk(s, lo, hi);
+  if (s.anyParallel) {
+    walk<true>(s, lo, hi);
+  } else {
+    walk<false>(s, lo, hi);
+  }
   return s.face >= 0;
 }
 

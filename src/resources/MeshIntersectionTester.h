@@ -140,6 +140,7 @@ class MeshIntersectionTester : public ObjectBase {
 
   bool search(Search& s) const;
   int buildInner(int node, const float* centre, const float* half);
+  template <bool kParallel>
   void walk(Search& s, const float* lo, const float* hi) const;
   void testLeaf(Search& s, int leaf) const;
   void testBlock(Search& s, const Block& block) const;
@@ -167,6 +168,8 @@ class MeshIntersectionTester : public ObjectBase {
   struct Inner {
     float centre[3];
     int child[8];
+    // Bit k set for a child k that is not empty.
+    unsigned occupied = 0;
   };
   tracked_vector<Inner> mInner;
   // Leaf k holds mBlocks[mLeafStart[k] .. mLeafStart[k + 1]).

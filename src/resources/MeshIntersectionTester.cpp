@@ -155,6 +155,11 @@ struct MeshIntersectionTester::Search {
   Float4 o4[3];
   Float4 d4[3];
   Float4 inverse4[3];
+  // Origin, inverse direction and near slack in lanes x, y, z (0 in the
+  // fourth), for the octree walk.
+  Float4 origin4;
+  Float4 inverse4xyz;
+  Float4 nearSlack4;
   // Per axis the box corner the ray meets first (0 low, 1 high).
   int nearCorner[3];
   bool anyParallel = false;
@@ -192,6 +197,9 @@ struct MeshIntersectionTester::Search {
       nearCorner[a] = inverse[a] > 0.0f ? 0 : 1;
       anyParallel = anyParallel || parallel[a];
     }
+    origin4 = Float4{o[0], o[1], o[2], 0.0f};
+    inverse4xyz = Float4{inverse[0], inverse[1], inverse[2], 0.0f};
+    nearSlack4 = Float4{nearSlack[0], nearSlack[1], nearSlack[2], 0.0f};
     denAbove = splat4(mode == TEST_AGAINST ? kInfinity : kParallel);
     denBelow = splat4(mode == TEST_ALONG ? -kInfinity : -kParallel);
   }
@@ -617,11 +625,12 @@ int MeshIntersectionTester::buildInner(int node, const float* centre, const floa
 
 namespace {
 
-// An internal node being walked: the ray's entries into (clamped at 0) and
-// exits from each axis's two sides, [axis][0] the side it meets first.
+// An internal node being walked: per axis (lanes x, y, z) the ray's entry
+// into (clamped at 0) and exit from the side of its split it meets first
+// and the far side.
 struct Frame {
-  float enter[3][2];
-  float leave[3][2];
+  Float4 enterNear, enterFar;
+  Float4 leaveNear, leaveFar;
 };
 
 // A cell still to visit: its node, where the ray enters it, and the frame of
@@ -632,6 +641,10 @@ struct Pending {
   int frame;
   int sides;
 };
+
+// Per side bits, the lanes that take the far side.
+const Mask4 kFarSides[8] = {{0, 0, 0, 0},  {0, 0, -1, 0},  {0, -1, 0, 0},  {0, -1, -1, 0},
+                            {-1, 0, 0, 0}, {-1, 0, -1, 0}, {-1, -1, 0, 0}, {-1, -1, -1, 0}};
 
 // Bit j of the result is bit j ^ order of bits.
 inline unsigned permuteOctants(unsigned bits, unsigned order) {
@@ -658,36 +671,43 @@ template <bool kParallel>
 void MeshIntersectionTester::walk(Search& s, const float* rootLo, const float* rootHi) const {
   Frame frames[MAX_DEPTH_LIMIT + 1];
   Pending stack[8 * (MAX_DEPTH_LIMIT + 1)];
+  const Float4 zero = splat4(0.0f);
   int depth = 0, top = 0;
   int node = 0;
-  float lo[3] = {std::max(rootLo[0], 0.0f), std::max(rootLo[1], 0.0f), std::max(rootLo[2], 0.0f)};
-  float hi[3] = {rootHi[0], rootHi[1], rootHi[2]};
+  Float4 lo = max4(Float4{rootLo[0], rootLo[1], rootLo[2], 0.0f}, zero);
+  Float4 hi = Float4{rootHi[0], rootHi[1], rootHi[2], 0.0f};
   for (;;) {
     const Inner& inner = mInner[static_cast<size_t>(node)];
-    Frame& f = frames[depth];
-    for (int a = 0; a < 3; ++a) {
-      const float c = inner.centre[a];
-      float splitNear = (c + s.nearSlack[a] - s.o[a]) * s.inverse[a];
-      float splitFar = (c - s.nearSlack[a] - s.o[a]) * s.inverse[a];
-      if (kParallel && s.parallel[a]) {
-        splitNear = s.o[a] >= c - mSlack ? -kInfinity : kInfinity;
-        splitFar = s.o[a] <= c + mSlack ? kInfinity : -kInfinity;
+    const Float4 centre = load4(inner.centre);
+    Float4 splitNear = (centre + s.nearSlack4 - s.origin4) * s.inverse4xyz;
+    Float4 splitFar = (centre - s.nearSlack4 - s.origin4) * s.inverse4xyz;
+    if (kParallel) {
+      for (int a = 0; a < 3; ++a) {
+        if (!s.parallel[a]) continue;
+        const float c = inner.centre[a];
+        splitNear[a] = s.o[a] >= c - mSlack ? -kInfinity : kInfinity;
+        splitFar[a] = s.o[a] <= c + mSlack ? kInfinity : -kInfinity;
       }
-      f.enter[a][0] = lo[a];
-      f.enter[a][1] = std::max(splitNear, 0.0f);
-      f.leave[a][0] = splitFar;
-      f.leave[a][1] = hi[a];
     }
+    Frame& f = frames[depth];
+    f.enterNear = lo;
+    f.enterFar = max4(splitNear, zero);
+    f.leaveNear = splitFar;
+    f.leaveFar = hi;
+    const Float4 eF = f.enterFar;
     // Child j in ray order, four at a time: j = 0..3 on the near side of x.
-    const Float4 enterYZ = max4(Float4{f.enter[1][0], f.enter[1][0], f.enter[1][1], f.enter[1][1]},
-                                Float4{f.enter[2][0], f.enter[2][1], f.enter[2][0], f.enter[2][1]});
-    const Float4 leaveYZ = min4(Float4{f.leave[1][0], f.leave[1][0], f.leave[1][1], f.leave[1][1]},
-                                Float4{f.leave[2][0], f.leave[2][1], f.leave[2][0], f.leave[2][1]});
+    const Float4 enterYZ =
+        max4(Float4{lo[1], lo[1], eF[1], eF[1]}, Float4{lo[2], eF[2], lo[2], eF[2]});
+    const Float4 leaveYZ = min4(Float4{splitFar[1], splitFar[1], hi[1], hi[1]},
+                                Float4{splitFar[2], hi[2], splitFar[2], hi[2]});
     const Float4 best = splat4(s.bestT);
-    const Float4 nearA = max4(enterYZ, splat4(f.enter[0][0]));
-    const Float4 nearB = max4(enterYZ, splat4(f.enter[0][1]));
-    const Float4 farA = min4(leaveYZ, splat4(f.leave[0][0]));
-    const Float4 farB = min4(leaveYZ, splat4(f.leave[0][1]));
+    float near[8];
+    const Float4 nearA = max4(enterYZ, splat4(lo[0]));
+    const Float4 nearB = max4(enterYZ, splat4(eF[0]));
+    const Float4 farA = min4(leaveYZ, splat4(splitFar[0]));
+    const Float4 farB = min4(leaveYZ, splat4(hi[0]));
+    std::memcpy(near, &nearA, sizeof(nearA));
+    std::memcpy(near + 4, &nearB, sizeof(nearB));
     unsigned bits = laneBits((nearA <= farA) & (nearA <= best)) |
                     laneBits((nearB <= farB) & (nearB <= best)) << 4;
     bits &= permuteOctants(inner.occupied, s.order);
@@ -697,7 +717,7 @@ void MeshIntersectionTester::walk(Search& s, const float* rootLo, const float* r
       bits &= ~(1u << j);
       Pending& p = stack[top++];
       p.node = inner.child[j ^ static_cast<int>(s.order)];
-      p.near = j < 4 ? nearA[j] : nearB[j - 4];
+      p.near = near[j];
       p.frame = depth;
       p.sides = j;
     }
@@ -712,11 +732,9 @@ void MeshIntersectionTester::walk(Search& s, const float* rootLo, const float* r
       }
       node = p.node;
       const Frame& parent = frames[p.frame];
-      for (int a = 0; a < 3; ++a) {
-        const int side = (p.sides >> (2 - a)) & 1;
-        lo[a] = parent.enter[a][side];
-        hi[a] = parent.leave[a][side];
-      }
+      const Mask4 far = kFarSides[p.sides];
+      lo = select4(far, parent.enterFar, parent.enterNear);
+      hi = select4(far, parent.leaveFar, parent.leaveNear);
       depth = p.frame + 1;
       break;
     }

@@ -166,7 +166,7 @@ class MeshIntersectionTester : public ObjectBase {
   // point and per octant child an internal node (> 0), a leaf ~k or 0 for an
   // empty child. The root is mInner[0].
   struct Inner {
-    float centre[3];
+    float centre[4];  // x, y, z, 0
     int child[8];
     // Bit k set for a child k that is not empty.
     unsigned occupied = 0;

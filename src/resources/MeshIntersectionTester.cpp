@@ -137,6 +137,16 @@ inline Float4 max4(const Float4& a, const Float4& b) {
 #endif
 }
 
+// Lane l set gives bit l (shifted by shift): weights then the four lanes
+// ORed, as two 64-bit halves and their 32-bit halves.
+inline unsigned laneBits(const Mask4& m, int shift = 0) {
+  const Mask4 weighted = m & (Mask4{1, 2, 4, 8} << shift);
+  uint64_t half[2];
+  std::memcpy(half, &weighted, sizeof(half));
+  const uint64_t both = half[0] | half[1];
+  return static_cast<unsigned>(both | (both >> 32));
+}
+
 // Whether any lane is set, as two 64-bit halves.
 inline bool any4(const Mask4& m) {
   uint64_t half[2];
@@ -578,8 +588,7 @@ inline unsigned MeshIntersectionTester::meetBoxes(const Search& s, const BlockBo
     near = max4(near, (load4(b.corner[s.nearCorner[a]][a]) - s.o4[a]) * s.inverse4[a]);
     far = min4(far, (load4(b.corner[1 - s.nearCorner[a]][a]) - s.o4[a]) * s.inverse4[a]);
   }
-  const Mask4 meet = near <= far;
-  return (meet[0] & 1u) | (meet[1] & 2u) | (meet[2] & 4u) | (meet[3] & 8u);
+  return laneBits(near <= far);
 }
 
 void MeshIntersectionTester::testLeaf(Search& s, int leaf) const {
@@ -617,8 +626,13 @@ int MeshIntersectionTester::buildInner(int node, const float* centre, const floa
       entry = buildInner(child, childCentre, childHalf);
     }
     mInner[static_cast<size_t>(at)].child[k] = entry;
-    if (entry != 0) mInner[static_cast<size_t>(at)].occupied |= 1u << k;
     child += value > 0 ? value : 1;
+  }
+  Inner& inner = mInner[static_cast<size_t>(at)];
+  for (unsigned order = 0; order < 8; ++order) {
+    for (unsigned j = 0; j < 8; ++j) {
+      if (inner.child[j ^ order] != 0) inner.occupied[order] |= 1u << j;
+    }
   }
   return at;
 }
@@ -645,18 +659,6 @@ struct Pending {
 // Per side bits, the lanes that take the far side.
 const Mask4 kFarSides[8] = {{0, 0, 0, 0},  {0, 0, -1, 0},  {0, -1, 0, 0},  {0, -1, -1, 0},
                             {-1, 0, 0, 0}, {-1, 0, -1, 0}, {-1, -1, 0, 0}, {-1, -1, -1, 0}};
-
-// Bit j of the result is bit j ^ order of bits.
-inline unsigned permuteOctants(unsigned bits, unsigned order) {
-  if (order & 4) bits = ((bits >> 4) | (bits << 4)) & 0xFF;
-  if (order & 2) bits = ((bits >> 2) & 0x33) | ((bits << 2) & 0xCC);
-  if (order & 1) bits = ((bits >> 1) & 0x55) | ((bits << 1) & 0xAA);
-  return bits;
-}
-
-inline unsigned laneBits(const Mask4& m) {
-  return (m[0] & 1u) | (m[1] & 2u) | (m[2] & 4u) | (m[3] & 8u);
-}
 
 }  // namespace
 
@@ -709,9 +711,15 @@ void MeshIntersectionTester::walk(Search& s, const float* rootLo, const float* r
     std::memcpy(near, &nearA, sizeof(nearA));
     std::memcpy(near + 4, &nearB, sizeof(nearB));
     unsigned bits = laneBits((nearA <= farA) & (nearA <= best)) |
-                    laneBits((nearB <= farB) & (nearB <= best)) << 4;
-    bits &= permuteOctants(inner.occupied, s.order);
-    // Pushed far to near, so the nearest comes off first.
+                    laneBits((nearB <= farB) & (nearB <= best), 4);
+    bits &= inner.occupied[s.order];
+    // The nearest child next, the others pushed far to near.
+    int next = 0, nextSides = 0, nextFrame = depth;
+    if (bits != 0) {
+      nextSides = __builtin_ctz(bits);
+      next = inner.child[nextSides ^ static_cast<int>(s.order)];
+      bits &= bits - 1;
+    }
     while (bits != 0) {
       const int j = 31 - __builtin_clz(bits);
       bits &= ~(1u << j);
@@ -721,23 +729,27 @@ void MeshIntersectionTester::walk(Search& s, const float* rootLo, const float* r
       p.frame = depth;
       p.sides = j;
     }
-    // The next cell that still starts within the best hit.
+    // Leaves in turn until an internal node comes, skipping cells that start
+    // beyond the best hit.
     for (;;) {
+      if (next < 0) {
+        testLeaf(s, ~next);
+        next = 0;
+      }
+      if (next > 0) break;
       if (top == 0) return;
       const Pending& p = stack[--top];
       if (p.near > s.bestT) continue;
-      if (p.node < 0) {
-        testLeaf(s, ~p.node);
-        continue;
-      }
-      node = p.node;
-      const Frame& parent = frames[p.frame];
-      const Mask4 far = kFarSides[p.sides];
-      lo = select4(far, parent.enterFar, parent.enterNear);
-      hi = select4(far, parent.leaveFar, parent.leaveNear);
-      depth = p.frame + 1;
-      break;
+      next = p.node;
+      nextSides = p.sides;
+      nextFrame = p.frame;
     }
+    node = next;
+    const Frame& parent = frames[nextFrame];
+    const Mask4 far = kFarSides[nextSides];
+    lo = select4(far, parent.enterFar, parent.enterNear);
+    hi = select4(far, parent.leaveFar, parent.leaveNear);
+    depth = nextFrame + 1;
   }
 }
 

@@ -168,8 +168,9 @@ class MeshIntersectionTester : public ObjectBase {
   struct Inner {
     float centre[4];  // x, y, z, 0
     int child[8];
-    // Bit k set for a child k that is not empty.
-    unsigned occupied = 0;
+    // For each child order (the first child's octant), bit j set when the
+    // j-th child is not empty.
+    uint8_t occupied[8];
   };
   tracked_vector<Inner> mInner;
   // Leaf k holds mBlocks[mLeafStart[k] .. mLeafStart[k + 1]).

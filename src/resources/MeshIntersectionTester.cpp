@@ -581,16 +581,6 @@ inline void MeshIntersectionTester::testBlock(Search& s, const Block& b) const {
   }
 }
 
-// Lanes (blocks) whose box the ray meets at or before the best hit, as bits.
-inline unsigned MeshIntersectionTester::meetBoxes(const Search& s, const BlockBoxes& b) const {
-  Float4 near = splat4(0.0f), far = splat4(s.bestT);
-  for (int a = 0; a < 3; ++a) {
-    near = max4(near, (load4(b.corner[s.nearCorner[a]][a]) - s.o4[a]) * s.inverse4[a]);
-    far = min4(far, (load4(b.corner[1 - s.nearCorner[a]][a]) - s.o4[a]) * s.inverse4[a]);
-  }
-  return laneBits(near <= far);
-}
-
 void MeshIntersectionTester::testLeaf(Search& s, int leaf) const {
   const size_t k = static_cast<size_t>(leaf);
   const int first = mLeafStart[k], last = mLeafStart[k + 1];
@@ -598,8 +588,25 @@ void MeshIntersectionTester::testLeaf(Search& s, int leaf) const {
     for (int b = first; b < last; ++b) testBlock(s, mBlocks[static_cast<size_t>(b)]);
     return;
   }
+  // The ray held in locals, as the block tests write to s. Per axis the
+  // offset of the box corner the ray meets first, and of the other.
+  const Float4 o[3] = {s.o4[0], s.o4[1], s.o4[2]};
+  const Float4 inverse[3] = {s.inverse4[0], s.inverse4[1], s.inverse4[2]};
+  int nearAt[3], farAt[3];
+  for (int a = 0; a < 3; ++a) {
+    nearAt[a] = (s.nearCorner[a] * 3 + a) * LANES;
+    farAt[a] = ((1 - s.nearCorner[a]) * 3 + a) * LANES;
+  }
+  const Float4 zero = splat4(0.0f);
   for (int base = first & ~(LANES - 1); base < last; base += LANES) {
-    unsigned lanes = meetBoxes(s, mBoxes[static_cast<size_t>(base / LANES)]);
+    // The blocks whose box the ray meets at or before the best hit.
+    const float* box = &mBoxes[static_cast<size_t>(base / LANES)].corner[0][0][0];
+    Float4 near = zero, far = splat4(s.bestT);
+    for (int a = 0; a < 3; ++a) {
+      near = max4(near, (load4(box + nearAt[a]) - o[a]) * inverse[a]);
+      far = min4(far, (load4(box + farAt[a]) - o[a]) * inverse[a]);
+    }
+    unsigned lanes = laneBits(near <= far);
     if (base < first) lanes &= ~0u << (first - base);
     if (last - base < LANES) lanes &= (1u << (last - base)) - 1;
     for (int lane = 0; lanes != 0; ++lane, lanes >>= 1) {

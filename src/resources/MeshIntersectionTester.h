@@ -144,7 +144,6 @@ class MeshIntersectionTester : public ObjectBase {
   void walk(Search& s, const float* lo, const float* hi) const;
   void testLeaf(Search& s, int leaf) const;
   void testBlock(Search& s, const Block& block) const;
-  unsigned meetBoxes(const Search& s, const BlockBoxes& boxes) const;
   void finish(const Search& s, Hit& hit) const;
 
   int mIgnoreFace = TEST_ALL;

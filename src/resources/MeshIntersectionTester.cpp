@@ -170,8 +170,10 @@ struct MeshIntersectionTester::Search {
   Float4 origin4;
   Float4 inverse4xyz;
   Float4 nearSlack4;
-  // Per axis the box corner the ray meets first (0 low, 1 high).
-  int nearCorner[3];
+  // Per axis where in a BlockBoxes the floats of the corner the ray meets
+  // first (the low one along +a) start, and of the other.
+  int nearAt[3];
+  int farAt[3];
   bool anyParallel = false;
   // A face is tested when n.d lies above the first or below the second:
   // outside +-1e-6, and on the side the culling mode keeps.
@@ -204,7 +206,9 @@ struct MeshIntersectionTester::Search {
       if (minusFirst) order |= 4u >> a;
       nearSlack[a] = minusFirst ? -slack : slack;
       inverse4[a] = splat4(inverse[a]);
-      nearCorner[a] = inverse[a] > 0.0f ? 0 : 1;
+      const int nearCorner = inverse[a] > 0.0f ? 0 : 1;
+      nearAt[a] = (nearCorner * 3 + a) * LANES;
+      farAt[a] = ((1 - nearCorner) * 3 + a) * LANES;
       anyParallel = anyParallel || parallel[a];
     }
     origin4 = Float4{o[0], o[1], o[2], 0.0f};
@@ -588,15 +592,11 @@ void MeshIntersectionTester::testLeaf(Search& s, int leaf) const {
     for (int b = first; b < last; ++b) testBlock(s, mBlocks[static_cast<size_t>(b)]);
     return;
   }
-  // The ray held in locals, as the block tests write to s. Per axis the
-  // offset of the box corner the ray meets first, and of the other.
+  // The ray held in locals, as the block tests write to s.
   const Float4 o[3] = {s.o4[0], s.o4[1], s.o4[2]};
   const Float4 inverse[3] = {s.inverse4[0], s.inverse4[1], s.inverse4[2]};
-  int nearAt[3], farAt[3];
-  for (int a = 0; a < 3; ++a) {
-    nearAt[a] = (s.nearCorner[a] * 3 + a) * LANES;
-    farAt[a] = ((1 - s.nearCorner[a]) * 3 + a) * LANES;
-  }
+  const int nearAt[3] = {s.nearAt[0], s.nearAt[1], s.nearAt[2]};
+  const int farAt[3] = {s.farAt[0], s.farAt[1], s.farAt[2]};
   const Float4 zero = splat4(0.0f);
   for (int base = first & ~(LANES - 1); base < last; base += LANES) {
     // The blocks whose box the ray meets at or before the best hit.

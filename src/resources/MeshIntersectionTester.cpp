@@ -436,8 +436,10 @@ void MeshIntersectionTester::buildOctree(const tracked_vector<Face>& faces,
   mTextures.shrink_to_fit();
   mBlocks.shrink_to_fit();
   mNodes.shrink_to_fit();
-  mBoxes.assign((mBlocks.size() + LANES - 1) / LANES, BlockBoxes{});
-  for (size_t b = 0; b < mBlocks.size(); ++b) {
+  // An unsplit tree stays the plain face loop, the reference the octree
+  // answers the same as.
+  if (mNodes[0] > 0) mBoxes.assign((mBlocks.size() + LANES - 1) / LANES, BlockBoxes{});
+  for (size_t b = 0; b < mBoxes.size() * LANES && b < mBlocks.size(); ++b) {
     float(&corner)[2][3][LANES] = mBoxes[b / LANES].corner;
     const size_t lane = b % LANES;
     for (int a = 0; a < 3; ++a) {

@@ -175,7 +175,8 @@ class MeshIntersectionTester : public ObjectBase {
   // Leaf k holds mBlocks[mLeafStart[k] .. mLeafStart[k + 1]).
   tracked_vector<Block> mBlocks;
   tracked_vector<int> mLeafStart;
-  // Empty when the faces are too far apart for box tests.
+  // Empty for an unsplit tree and when the faces are too far apart for box
+  // tests.
   tracked_vector<BlockBoxes> mBoxes;
   int64_t mNumLeafEntries = 0;
   // Leaf entries the build has committed to so far, and their cap.

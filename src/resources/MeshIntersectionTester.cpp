@@ -115,6 +115,38 @@ inline Float4 splat4(float x) {
   return Float4{x, x, x, x};
 }
 
+// Lane by lane, through masks (no vector ?: on every compiler).
+inline Float4 select4(const Mask4& m, const Float4& a, const Float4& b) {
+  return (Float4)(((Mask4)a & m) | ((Mask4)b & ~m));
+}
+
+// GCC takes ?: on vectors (one instruction where there is one); others mask.
+inline Float4 min4(const Float4& a, const Float4& b) {
+#if defined(__GNUC__) && !defined(__clang__)
+  return a < b ? a : b;
+#else
+  return select4(a < b, a, b);
+#endif
+}
+
+inline Float4 max4(const Float4& a, const Float4& b) {
+#if defined(__GNUC__) && !defined(__clang__)
+  return a > b ? a : b;
+#else
+  return select4(a > b, a, b);
+#endif
+}
+
+// Lane l set gives bit l (shifted by shift): weights then the four lanes
+// ORed, as two 64-bit halves and their 32-bit halves.
+inline unsigned laneBits(const Mask4& m, int shift = 0) {
+  const Mask4 weighted = m & (Mask4{1, 2, 4, 8} << shift);
+  uint64_t half[2];
+  std::memcpy(half, &weighted, sizeof(half));
+  const uint64_t both = half[0] | half[1];
+  return static_cast<unsigned>(both | (both >> 32));
+}
+
 // Whether any lane is set, as two 64-bit halves.
 inline bool any4(const Mask4& m) {
   uint64_t half[2];
@@ -132,6 +164,17 @@ struct MeshIntersectionTester::Search {
   // The same, four times over, for the face tests.
   Float4 o4[3];
   Float4 d4[3];
+  Float4 inverse4[3];
+  // Origin, inverse direction and near slack in lanes x, y, z (0 in the
+  // fourth), for the octree walk.
+  Float4 origin4;
+  Float4 inverse4xyz;
+  Float4 nearSlack4;
+  // Per axis where in a BlockBoxes the floats of the corner the ray meets
+  // first (the low one along +a) start, and of the other.
+  int nearAt[3];
+  int farAt[3];
+  bool anyParallel = false;
   // A face is tested when n.d lies above the first or below the second:
   // outside +-1e-6, and on the side the culling mode keeps.
   Float4 denAbove;
@@ -141,7 +184,12 @@ struct MeshIntersectionTester::Search {
   float u = 0.0f;
   float v = 0.0f;
 
-  Search(const Vector3& origin, const Vector3& direction, int mode) {
+  // The octant of the child taken first: child k is the (k ^ order)-th.
+  unsigned order = 0;
+  // Added to a split point, the side of its widened plane the ray meets first.
+  float nearSlack[3];
+
+  Search(const Vector3& origin, const Vector3& direction, int mode, float slack) {
     for (int a = 0; a < 3; ++a) {
       o[a] = origin[a];
       d[a] = direction[a];
@@ -150,6 +198,22 @@ struct MeshIntersectionTester::Search {
       o4[a] = splat4(o[a]);
       d4[a] = splat4(d[a]);
     }
+    // Along +a the - side of a split comes first: its octants have bit 2 - a
+    // set. A parallel axis takes the - side as its near one too.
+    order = 0;
+    for (int a = 0; a < 3; ++a) {
+      const bool minusFirst = parallel[a] || inverse[a] > 0.0f;
+      if (minusFirst) order |= 4u >> a;
+      nearSlack[a] = minusFirst ? -slack : slack;
+      inverse4[a] = splat4(inverse[a]);
+      const int nearCorner = inverse[a] > 0.0f ? 0 : 1;
+      nearAt[a] = (nearCorner * 3 + a) * LANES;
+      farAt[a] = ((1 - nearCorner) * 3 + a) * LANES;
+      anyParallel = anyParallel || parallel[a];
+    }
+    origin4 = Float4{o[0], o[1], o[2], 0.0f};
+    inverse4xyz = Float4{inverse[0], inverse[1], inverse[2], 0.0f};
+    nearSlack4 = Float4{nearSlack[0], nearSlack[1], nearSlack[2], 0.0f};
     denAbove = splat4(mode == TEST_AGAINST ? kInfinity : kParallel);
     denBelow = splat4(mode == TEST_ALONG ? -kInfinity : -kParallel);
   }
@@ -171,8 +235,10 @@ void MeshIntersectionTester::clear() {
   tracked_vector<FaceTexture>().swap(mTextures);
   tracked_vector<int>().swap(mFaceLane);
   tracked_vector<int>().swap(mNodes);
+  tracked_vector<Inner>().swap(mInner);
   tracked_vector<Block>().swap(mBlocks);
   tracked_vector<int>().swap(mLeafStart);
+  tracked_vector<BlockBoxes>().swap(mBoxes);
   mNumLeafEntries = 0;
   for (int a = 0; a < 3; ++a) mCentre[a] = mSize[a] = 0.0f;
   mSlack = 0.0f;
@@ -198,7 +264,8 @@ tracked_vector<int> MeshIntersectionTester::getLeafFaces(int leaf) const {
 
 size_t MeshIntersectionTester::getMemoryBytes() const {
   return sizeof(*this) + mTextures.capacity() * sizeof(FaceTexture) +
-         mBlocks.capacity() * sizeof(Block) +
+         mBlocks.capacity() * sizeof(Block) + mInner.capacity() * sizeof(Inner) +
+         mBoxes.capacity() * sizeof(BlockBoxes) +
          (mFaceLane.capacity() + mNodes.capacity() + mLeafStart.capacity()) * sizeof(int);
 }
 
@@ -369,6 +436,31 @@ void MeshIntersectionTester::buildOctree(const tracked_vector<Face>& faces,
   mTextures.shrink_to_fit();
   mBlocks.shrink_to_fit();
   mNodes.shrink_to_fit();
+  // An unsplit tree stays the plain face loop, the reference the octree
+  // answers the same as.
+  if (mNodes[0] > 0) mBoxes.assign((mBlocks.size() + LANES - 1) / LANES, BlockBoxes{});
+  for (size_t b = 0; b < mBoxes.size() * LANES && b < mBlocks.size(); ++b) {
+    float(&corner)[2][3][LANES] = mBoxes[b / LANES].corner;
+    const size_t lane = b % LANES;
+    for (int a = 0; a < 3; ++a) {
+      corner[0][a][lane] = FLT_MAX;
+      corner[1][a][lane] = -FLT_MAX;
+    }
+    for (int face : mBlocks[b].face) {
+      if (face < 0) continue;
+      const float* box = &bounds[static_cast<size_t>(face) * 6];
+      for (int a = 0; a < 3; ++a) {
+        corner[0][a][lane] = std::min(corner[0][a][lane], box[a] - mSlack);
+        corner[1][a][lane] = std::max(corner[1][a][lane], box[3 + a] + mSlack);
+      }
+    }
+  }
+  if (mNodes[0] > 0) {
+    float half[3];
+    for (int a = 0; a < 3; ++a) half[a] = mSize[a] * 0.5f;
+    buildInner(0, mCentre, half);
+    mInner.shrink_to_fit();
+  }
   mLeafStart.shrink_to_fit();
 }
 
@@ -497,77 +589,176 @@ inline void MeshIntersectionTester::testBlock(Search& s, const Block& b) const {
 
 void MeshIntersectionTester::testLeaf(Search& s, int leaf) const {
   const size_t k = static_cast<size_t>(leaf);
-  const Block* b = mBlocks.data() + mLeafStart[k];
-  const Block* end = mBlocks.data() + mLeafStart[k + 1];
-  for (; b != end; ++b) testBlock(s, *b);
-}
-
-void MeshIntersectionTester::searchNode(Search& s, int node, const float* centre,
-                                        const float* half) const {
-  // The ray's interval in each half of the node per axis (index 0 the +
-  // half, 1 the - half), every cell widened by the slack.
-  float lo[2][3], hi[2][3];
-  for (int a = 0; a < 3; ++a) {
-    const float bounds[2][2] = {{centre[a] - mSlack, centre[a] + half[a] + mSlack},
-                                {centre[a] - half[a] - mSlack, centre[a] + mSlack}};
-    for (int side = 0; side < 2; ++side) {
-      if (s.parallel[a]) {
-        const bool inside = s.o[a] >= bounds[side][0] && s.o[a] <= bounds[side][1];
-        lo[side][a] = inside ? -kInfinity : kInfinity;
-        hi[side][a] = inside ? kInfinity : -kInfinity;
-      } else {
-        const float t1 = (bounds[side][0] - s.o[a]) * s.inverse[a];
-        const float t2 = (bounds[side][1] - s.o[a]) * s.inverse[a];
-        lo[side][a] = std::min(t1, t2);
-        hi[side][a] = std::max(t1, t2);
-      }
+  const int first = mLeafStart[k], last = mLeafStart[k + 1];
+  if (mBoxes.empty() || s.anyParallel) {
+    for (int b = first; b < last; ++b) testBlock(s, mBlocks[static_cast<size_t>(b)]);
+    return;
+  }
+  // The ray held in locals, as the block tests write to s.
+  const Float4 o[3] = {s.o4[0], s.o4[1], s.o4[2]};
+  const Float4 inverse[3] = {s.inverse4[0], s.inverse4[1], s.inverse4[2]};
+  const int nearAt[3] = {s.nearAt[0], s.nearAt[1], s.nearAt[2]};
+  const int farAt[3] = {s.farAt[0], s.farAt[1], s.farAt[2]};
+  const Float4 zero = splat4(0.0f);
+  for (int base = first & ~(LANES - 1); base < last; base += LANES) {
+    // The blocks whose box the ray meets at or before the best hit.
+    const float* box = &mBoxes[static_cast<size_t>(base / LANES)].corner[0][0][0];
+    Float4 near = zero, far = splat4(s.bestT);
+    for (int a = 0; a < 3; ++a) {
+      near = max4(near, (load4(box + nearAt[a]) - o[a]) * inverse[a]);
+      far = min4(far, (load4(box + farAt[a]) - o[a]) * inverse[a]);
+    }
+    unsigned lanes = laneBits(near <= far);
+    if (base < first) lanes &= ~0u << (first - base);
+    if (last - base < LANES) lanes &= (1u << (last - base)) - 1;
+    for (int lane = 0; lanes != 0; ++lane, lanes >>= 1) {
+      if (lanes & 1) testBlock(s, mBlocks[static_cast<size_t>(base + lane)]);
     }
   }
+}
 
-  // The hit children, ordered by where the ray enters them (0 for the one it starts in).
-  float entry[8];
-  int index[8];
-  int octant[8];
-  int hits = 0;
+int MeshIntersectionTester::buildInner(int node, const float* centre, const float* half) {
+  const int at = static_cast<int>(mInner.size());
+  mInner.emplace_back();
+  for (int a = 0; a < 3; ++a) mInner.back().centre[a] = centre[a];
   int child = node + 1;
   for (int k = 0; k < 8; ++k) {
     const int value = mNodes[static_cast<size_t>(child)];
-    if (value != 0) {
-      const int sx = (k >> 2) & 1, sy = (k >> 1) & 1, sz = k & 1;
-      const float near = std::max({lo[sx][0], lo[sy][1], lo[sz][2], 0.0f});
-      const float far = std::min({hi[sx][0], hi[sy][1], hi[sz][2]});
-      if (near <= far && near <= s.bestT) {
-        int at = hits++;
-        while (at > 0 && entry[at - 1] > near) {
-          entry[at] = entry[at - 1];
-          index[at] = index[at - 1];
-          octant[at] = octant[at - 1];
-          --at;
-        }
-        entry[at] = near;
-        index[at] = child;
-        octant[at] = k;
-      }
-    }
-    child += value > 0 ? value : 1;
-  }
-
-  // A face is held by every cell its bounds reach, so a hit found in one cell
-  // may lie beyond the next: go on while the next cell starts no farther.
-  for (int i = 0; i < hits; ++i) {
-    if (entry[i] > s.bestT) break;
-    const int value = mNodes[static_cast<size_t>(index[i])];
-    if (value < 0) {
-      testLeaf(s, ~value);
-    } else {
+    int entry = value;
+    if (value > 0) {
       float childCentre[3], childHalf[3];
       for (int a = 0; a < 3; ++a) {
-        const bool minus = (octant[i] >> (2 - a)) & 1;
+        const bool minus = (k >> (2 - a)) & 1;
         childHalf[a] = half[a] * 0.5f;
         childCentre[a] = centre[a] + (minus ? -childHalf[a] : childHalf[a]);
       }
-      searchNode(s, index[i], childCentre, childHalf);
+      entry = buildInner(child, childCentre, childHalf);
     }
+    mInner[static_cast<size_t>(at)].child[k] = entry;
+    child += value > 0 ? value : 1;
+  }
+  Inner& inner = mInner[static_cast<size_t>(at)];
+  for (unsigned order = 0; order < 8; ++order) {
+    for (unsigned j = 0; j < 8; ++j) {
+      if (inner.child[j ^ order] != 0) inner.occupied[order] |= 1u << j;
+    }
+  }
+  return at;
+}
+
+namespace {
+
+// An internal node being walked: per axis (lanes x, y, z) the ray's entry
+// into (clamped at 0) and exit from the side of its split it meets first
+// and the far side.
+struct Frame {
+  Float4 enterNear, enterFar;
+  Float4 leaveNear, leaveFar;
+};
+
+// A cell still to visit: its node, where the ray enters it, and the frame of
+// its parent with its side on each axis (bit 2 x, 1 y, 0 z; 1 the far side).
+struct Pending {
+  int node;
+  float near;
+  int frame;
+  int sides;
+};
+
+// Per side bits, the lanes that take the far side.
+const Mask4 kFarSides[8] = {{0, 0, 0, 0},  {0, 0, -1, 0},  {0, -1, 0, 0},  {0, -1, -1, 0},
+                            {-1, 0, 0, 0}, {-1, 0, -1, 0}, {-1, -1, 0, 0}, {-1, -1, -1, 0}};
+
+}  // namespace
+
+// Depth first, nearest child first. On each axis the ray crosses a node's
+// split plane (widened by the slack) once, so a child's slab interval is the
+// node's, cut at that crossing; the children are taken in the order the
+// ray's direction signs give (the near side of each plane first), which is
+// the order the ray enters them. A face is held by every cell its bounds
+// reach, so a hit found in one cell may lie beyond the next: a cell is
+// skipped only when it starts beyond the best hit so far.
+template <bool kParallel>
+void MeshIntersectionTester::walk(Search& s, const float* rootLo, const float* rootHi) const {
+  Frame frames[MAX_DEPTH_LIMIT + 1];
+  Pending stack[8 * (MAX_DEPTH_LIMIT + 1)];
+  const Float4 zero = splat4(0.0f);
+  int depth = 0, top = 0;
+  int node = 0;
+  Float4 lo = max4(Float4{rootLo[0], rootLo[1], rootLo[2], 0.0f}, zero);
+  Float4 hi = Float4{rootHi[0], rootHi[1], rootHi[2], 0.0f};
+  for (;;) {
+    const Inner& inner = mInner[static_cast<size_t>(node)];
+    const Float4 centre = load4(inner.centre);
+    Float4 splitNear = (centre + s.nearSlack4 - s.origin4) * s.inverse4xyz;
+    Float4 splitFar = (centre - s.nearSlack4 - s.origin4) * s.inverse4xyz;
+    if (kParallel) {
+      for (int a = 0; a < 3; ++a) {
+        if (!s.parallel[a]) continue;
+        const float c = inner.centre[a];
+        splitNear[a] = s.o[a] >= c - mSlack ? -kInfinity : kInfinity;
+        splitFar[a] = s.o[a] <= c + mSlack ? kInfinity : -kInfinity;
+      }
+    }
+    Frame& f = frames[depth];
+    f.enterNear = lo;
+    f.enterFar = max4(splitNear, zero);
+    f.leaveNear = splitFar;
+    f.leaveFar = hi;
+    const Float4 eF = f.enterFar;
+    // Child j in ray order, four at a time: j = 0..3 on the near side of x.
+    const Float4 enterYZ =
+        max4(Float4{lo[1], lo[1], eF[1], eF[1]}, Float4{lo[2], eF[2], lo[2], eF[2]});
+    const Float4 leaveYZ = min4(Float4{splitFar[1], splitFar[1], hi[1], hi[1]},
+                                Float4{splitFar[2], hi[2], splitFar[2], hi[2]});
+    const Float4 best = splat4(s.bestT);
+    float near[8];
+    const Float4 nearA = max4(enterYZ, splat4(lo[0]));
+    const Float4 nearB = max4(enterYZ, splat4(eF[0]));
+    const Float4 farA = min4(leaveYZ, splat4(splitFar[0]));
+    const Float4 farB = min4(leaveYZ, splat4(hi[0]));
+    std::memcpy(near, &nearA, sizeof(nearA));
+    std::memcpy(near + 4, &nearB, sizeof(nearB));
+    unsigned bits = laneBits((nearA <= farA) & (nearA <= best)) |
+                    laneBits((nearB <= farB) & (nearB <= best), 4);
+    bits &= inner.occupied[s.order];
+    // The nearest child next, the others pushed far to near.
+    int next = 0, nextSides = 0, nextFrame = depth;
+    if (bits != 0) {
+      nextSides = __builtin_ctz(bits);
+      next = inner.child[nextSides ^ static_cast<int>(s.order)];
+      bits &= bits - 1;
+    }
+    while (bits != 0) {
+      const int j = 31 - __builtin_clz(bits);
+      bits &= ~(1u << j);
+      Pending& p = stack[top++];
+      p.node = inner.child[j ^ static_cast<int>(s.order)];
+      p.near = near[j];
+      p.frame = depth;
+      p.sides = j;
+    }
+    // Leaves in turn until an internal node comes, skipping cells that start
+    // beyond the best hit.
+    for (;;) {
+      if (next < 0) {
+        testLeaf(s, ~next);
+        next = 0;
+      }
+      if (next > 0) break;
+      if (top == 0) return;
+      const Pending& p = stack[--top];
+      if (p.near > s.bestT) continue;
+      next = p.node;
+      nextSides = p.sides;
+      nextFrame = p.frame;
+    }
+    node = next;
+    const Frame& parent = frames[nextFrame];
+    const Mask4 far = kFarSides[nextSides];
+    lo = select4(far, parent.enterFar, parent.enterNear);
+    hi = select4(far, parent.leaveFar, parent.leaveNear);
+    depth = nextFrame + 1;
   }
 }
 
@@ -577,21 +768,29 @@ bool MeshIntersectionTester::search(Search& s) const {
     testLeaf(s, ~mNodes[0]);
     return s.face >= 0;
   }
-  float half[3];
+  float lo[3], hi[3];
   float near = 0.0f, far = kInfinity;
   for (int a = 0; a < 3; ++a) {
-    half[a] = mSize[a] * 0.5f;
-    const float lo = mCentre[a] - half[a] - mSlack, hi = mCentre[a] + half[a] + mSlack;
+    const float half = mSize[a] * 0.5f;
+    const float low = mCentre[a] - half - mSlack, high = mCentre[a] + half + mSlack;
     if (s.parallel[a]) {
-      if (s.o[a] < lo || s.o[a] > hi) return false;
+      if (s.o[a] < low || s.o[a] > high) return false;
+      lo[a] = -kInfinity;
+      hi[a] = kInfinity;
     } else {
-      const float t1 = (lo - s.o[a]) * s.inverse[a], t2 = (hi - s.o[a]) * s.inverse[a];
-      near = std::max(near, std::min(t1, t2));
-      far = std::min(far, std::max(t1, t2));
+      const float t1 = (low - s.o[a]) * s.inverse[a], t2 = (high - s.o[a]) * s.inverse[a];
+      lo[a] = std::min(t1, t2);
+      hi[a] = std::max(t1, t2);
+      near = std::max(near, lo[a]);
+      far = std::min(far, hi[a]);
     }
   }
   if (!(near <= far)) return false;
-  searchNode(s, 0, mCentre, half);
+  if (s.anyParallel) {
+    walk<true>(s, lo, hi);
+  } else {
+    walk<false>(s, lo, hi);
+  }
   return s.face >= 0;
 }
 
@@ -612,7 +811,7 @@ bool MeshIntersectionTester::hitTest(const Vector3& origin, const Vector3& direc
       !usable(origin, direction)) {
     return false;
   }
-  Search ahead(origin, direction, ignoreFace);
+  Search ahead(origin, direction, ignoreFace, mSlack);
   if (search(ahead)) {
     finish(ahead, hit);
     return true;
@@ -620,7 +819,7 @@ bool MeshIntersectionTester::hitTest(const Vector3& origin, const Vector3& direc
   if (inFrontOnly) return false;
   // The nearest hit behind is the nearest ahead of the reversed ray, whose
   // faces are seen from the other side.
-  Search behind(origin, -direction, swapAlongAgainst(ignoreFace));
+  Search behind(origin, -direction, swapAlongAgainst(ignoreFace), mSlack);
   if (!search(behind)) return false;
   finish(behind, hit);
   hit.t = -hit.t;

@@ -117,6 +117,12 @@ class MeshIntersectionTester : public ObjectBase {
     float v[3][LANES];
     int face[LANES];
   };
+  // The boxes of four blocks side by side (lane l for block 4g + l), [0] the
+  // low and [1] the high corner, widened by the slack: a leaf tests only the
+  // blocks whose box the ray meets within the best hit so far.
+  struct BlockBoxes {
+    float corner[2][3][LANES];
+  };
   // Texture coordinates: T1, T0 - T1, T2 - T1. Read only on a hit.
   struct FaceTexture {
     float t1[2];
@@ -133,7 +139,9 @@ class MeshIntersectionTester : public ObjectBase {
                 size_t end);
 
   bool search(Search& s) const;
-  void searchNode(Search& s, int node, const float* centre, const float* half) const;
+  int buildInner(int node, const float* centre, const float* half);
+  template <bool kParallel>
+  void walk(Search& s, const float* lo, const float* hi) const;
   void testLeaf(Search& s, int leaf) const;
   void testBlock(Search& s, const Block& block) const;
   void finish(const Search& s, Hit& hit) const;
@@ -153,9 +161,23 @@ class MeshIntersectionTester : public ObjectBase {
   // to rounding.
   float mSlack = 0.0f;
   tracked_vector<int> mNodes;
+  // The internal nodes of mNodes again, as the walk reads them: the split
+  // point and per octant child an internal node (> 0), a leaf ~k or 0 for an
+  // empty child. The root is mInner[0].
+  struct Inner {
+    float centre[4];  // x, y, z, 0
+    int child[8];
+    // For each child order (the first child's octant), bit j set when the
+    // j-th child is not empty.
+    uint8_t occupied[8];
+  };
+  tracked_vector<Inner> mInner;
   // Leaf k holds mBlocks[mLeafStart[k] .. mLeafStart[k + 1]).
   tracked_vector<Block> mBlocks;
   tracked_vector<int> mLeafStart;
+  // Empty for an unsplit tree and when the faces are too far apart for box
+  // tests.
+  tracked_vector<BlockBoxes> mBoxes;
   int64_t mNumLeafEntries = 0;
   // Leaf entries the build has committed to so far, and their cap.
   int64_t mPlannedEntries = 0;

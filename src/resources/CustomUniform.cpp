@@ -13,7 +13,7 @@ int CustomUniform::getTypeSize(int type) {
   return type >= 0 && type < TYPE_COUNT ? kTypeSizes[type] : 0;
 }
 
-void CustomUniform::copyElement(void* to, const void* from) const {
+inline void CustomUniform::copyElement(void* to, const void* from) const {
   // Fixed sizes copy inline, without a call into the C library.
   switch (mElementSize) {
     case 64:

@@ -13,6 +13,26 @@ int CustomUniform::getTypeSize(int type) {
   return type >= 0 && type < TYPE_COUNT ? kTypeSizes[type] : 0;
 }
 
+inline void CustomUniform::copyElement(void* to, const void* from) const {
+  // Fixed sizes copy inline, without a call into the C library.
+  switch (mElementSize) {
+    case 64:
+      std::memcpy(to, from, 64);
+      break;
+    case 16:
+      std::memcpy(to, from, 16);
+      break;
+    case 12:
+      std::memcpy(to, from, 12);
+      break;
+    case 4:
+      std::memcpy(to, from, 4);
+      break;
+    default:
+      std::memcpy(to, from, static_cast<size_t>(mElementSize));
+  }
+}
+
 void CustomUniform::setMapping(int mapping) {
   mMapping = mapping;
   changed();
@@ -41,14 +61,16 @@ bool CustomUniform::ensureAllocated() {
 }
 
 void CustomUniform::setValue(int type, const void* value) {
-  if (value == nullptr || getTypeSize(type) == 0 || !reconfigure(type, 1)) return;
-  std::memcpy(getPtr(0), value, static_cast<size_t>(mElementSize));
+  if (value == nullptr) return;
+  // A uniform set again with its own type keeps its storage.
+  if ((type != mType || mCount != 1) && (getTypeSize(type) == 0 || !reconfigure(type, 1))) return;
+  copyElement(getPtr(0), value);
   changed();
 }
 
 bool CustomUniform::setElement(int type, int index, const void* value) {
   if (value == nullptr || type != mType || index < 0 || index >= mCount) return false;
-  std::memcpy(getPtr(index), value, static_cast<size_t>(mElementSize));
+  copyElement(getPtr(index), value);
   changed();
   return true;
 }

@@ -88,6 +88,9 @@ class CustomUniform : public NativeClass, public ChangeSource {
   void changed() { notifyChange(CUSTOM_UNIFORM_CHANGED); }
 
  private:
+  // One element of the current type.
+  void copyElement(void* to, const void* from) const;
+
   int mMapping = 0;
   int mType = TYPE_NONE;
   Buffer mData;

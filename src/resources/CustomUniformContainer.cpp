@@ -47,6 +47,8 @@ SmartPointer<CustomUniform> CustomUniformContainer::getCustomUniform(int key, bo
   if (!create) return nullptr;
   try {
     SmartPointer<CustomUniform> uniform = new CustomUniform();
+    // Its changes reach this container under the lock they already hold.
+    uniform->useMutexOf(*this);
     mUniforms.push_back(uniform);
     // Its pending change reaches the owner as soon as it is monitored.
     uniform->setMapping(key);

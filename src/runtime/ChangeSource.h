@@ -31,6 +31,12 @@ class ChangeSource : public Generational {
   void removeSink(ChangeSink* sink);
   size_t getSinkCount() const;
 
+  // Locks with other's mutex from now on. A source that reports to other
+  // alone then takes one lock per change instead of two, as the second is
+  // taken again on the same thread. Only for a source no other thread can
+  // reach yet.
+  void useMutexOf(const ChangeSource& other) { mMutex = other.mMutex; }
+
  private:
   unsigned int mChanges = 0;
   std::vector<ChangeSink*> mSinks;

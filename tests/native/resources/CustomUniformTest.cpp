@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdarg>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "EmbeddedJvm.h"
@@ -173,6 +175,52 @@ TEST(CustomUniformContainer, CopyReportsToItsOwnOwnerOnly) {
   shared->setElement(CustomUniform::TYPE_VECTOR4, 0, value);
   EXPECT_EQ(copyOwner.masks.size(), 2u);
   EXPECT_EQ(copy.getCustomUniform(0x05001234, false), shared);
+}
+
+// Uniforms of one container set from several threads while another thread
+// adds and drops a sink: every set reaches the owner exactly once and counts
+// one generation, so the shared lock keeps the sink lists and counters whole.
+TEST(CustomUniformThreads, EverySetReachesTheOwnerOnce) {
+  constexpr int kSetters = 4, kSets = 3000;
+  CustomUniformContainer container;
+  Owner owner;
+  owner.addMonitoredSource(&container);
+  std::vector<SmartPointer<CustomUniform>> uniforms;
+  for (int t = 0; t < kSetters; ++t)
+    uniforms.push_back(container.getCustomUniform(0x05002000 + t, true));
+  owner.masks.clear();
+  const uint32_t generation = container.getGeneration();
+
+  tavrintest::MaskLog passing;
+  std::atomic<bool> done{false};
+  std::thread churn([&] {
+    while (!done) {
+      container.addSink(&passing);
+      container.removeSink(&passing);
+    }
+  });
+  std::vector<std::thread> setters;
+  for (int t = 0; t < kSetters; ++t) {
+    setters.emplace_back([&, t] {
+      for (int i = 0; i < kSets; ++i) {
+        const float m[16] = {static_cast<float>(t), static_cast<float>(i)};
+        uniforms[t]->setValue(CustomUniform::TYPE_MATRIX4, m);
+      }
+    });
+  }
+  for (std::thread& setter : setters) setter.join();
+  done = true;
+  churn.join();
+
+  EXPECT_EQ(owner.take(CUSTOM_UNIFORM_CHANGED), kSetters * kSets);
+  EXPECT_EQ(container.getGeneration() - generation, static_cast<uint32_t>(kSetters * kSets));
+  for (int t = 0; t < kSetters; ++t) {
+    const float* m = static_cast<const float*>(uniforms[t]->getPtr(0));
+    EXPECT_EQ(m[0], t);
+    EXPECT_EQ(m[1], kSets - 1);
+    EXPECT_EQ(uniforms[t]->getGeneration(), static_cast<uint32_t>(kSets + 1));  // and the key
+  }
+  EXPECT_LE(passing.take(CUSTOM_UNIFORM_CHANGED), kSetters * kSets);
 }
 
 }  // namespace

@@ -98,6 +98,11 @@ TEST(ObjectModel, MutexIsRecursiveAndShared) {
   Mutex shared = mutex;
   mutex.lock();
   shared.lock();  // same mutex, same thread: must not deadlock
+  {
+    MutexLock scoped(shared);  // taken again, so leaving the scope keeps it
+    shared.lock();
+    shared.unlock();
+  }
   std::atomic<bool> acquired{true};
   std::thread other([&] {
     MutexLock lock(shared);
@@ -108,6 +113,38 @@ TEST(ObjectModel, MutexIsRecursiveAndShared) {
   mutex.unlock();
   other.join();
   EXPECT_TRUE(acquired);
+}
+
+// A yield inside the held section makes the others wait, and sleep, on it;
+// any lost update means two threads held it at once.
+TEST(ObjectModel, MutexThreadsExcludeEachOther) {
+  constexpr int kThreads = 4, kRounds = 2000;
+  Mutex mutex;
+  int counter = 0;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kRounds; ++i) {
+        if ((i + t) % 2 == 0) {
+          MutexLock lock(mutex);
+          MutexLock again(mutex);
+          const int seen = counter;
+          std::this_thread::yield();
+          counter = seen + 1;
+        } else {
+          mutex.lock();
+          mutex.lock();
+          const int seen = counter;
+          std::this_thread::yield();
+          counter = seen + 1;
+          mutex.unlock();
+          mutex.unlock();
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(counter, kThreads * kRounds);
 }
 
 TEST(RandomValue, BoundariesAndRanges) {
